@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Reassembly {
+
+/// The kind of a file. Java and the data files see these numbers, so they never change.
+enum class FileType : int32_t {
+    None = 0,
+    Bmp = 1,
+    Doc = 2,
+    Ppt = 3,
+    Xls = 4,
+    Office = 5,
+    Wab = 6,
+    Dbx = 7,
+    Eml = 8,
+    Pdf = 9,
+    Rtf = 10,
+    Jpeg = 11,
+    Zip = 12,
+    Exe = 13,
+    Avi = 14,
+    Mp3 = 15,
+    Gif = 16,
+    Wmav = 17,
+    Mov = 18,
+    Html = 19,
+    Gz = 20,
+    Mbox = 21,
+    Mp4 = 22,
+    Mpg = 23,
+    Flv = 24,
+    Wmv = 25,
+    Png = 26,
+    Crw = 27,
+    Cr2 = 28,
+    Nef = 29,
+    Orf = 30,
+    Mrw = 31,
+    Raf = 32,
+    Tiff = 33,
+    Dng = 34,
+    Arw = 35,
+    Srf = 36,
+    Sr2 = 37,
+    Pef = 38,
+    X3f = 39,
+    Tga = 40,
+    Psd = 41,
+    Erf = 42,
+    Unused = 43,
+    Unknown = 44,
+    Docx = 45,
+    Pptx = 46,
+    Xlsx = 47,
+    Db = 48,
+    Container = 49,  ///< Has no extension; in a path it may be a parent, like a folder.
+    SevenZip = 50,
+    Rar = 51,
+    Msg = 52,
+    Folder = 53,
+};
+
+}  // namespace Reassembly

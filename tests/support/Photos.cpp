@@ -1,0 +1,66 @@
+#include "support/Photos.h"
+
+#include <stdexcept>
+
+#include "support/Shell.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly::test {
+namespace {
+
+const std::filesystem::path kNature = "/usr/share/backgrounds/mate/nature";
+const std::filesystem::path kSamples = "/usr/share/forensics-samples/original-files";
+
+constexpr size_t kPixelBytes = 3;
+
+}  // namespace
+
+std::vector<std::filesystem::path> measuringPhotos() {
+    return {kNature / "Aqua.jpg",
+            kNature / "Blinds.jpg",
+            kNature / "FreshFlower.jpg",
+            kNature / "GreenMeadow.jpg",
+            kNature / "Storm.jpg",
+            kNature / "TwoWings.jpg",
+            kSamples / "pic1/IMG-20191006-WA0002.jpg",
+            kSamples / "pic2/IMG_20191224_234846.jpg",
+            kSamples / "pic2/IMG_20200124_231153.jpg"};
+}
+
+std::vector<std::filesystem::path> scoringPhotos() {
+    return {kNature / "Dune.jpg",
+            kNature / "Garden.jpg",
+            kNature / "LadyBird.jpg",
+            kNature / "RainDrops.jpg",
+            kNature / "Wood.jpg",
+            kNature / "YellowFlower.jpg",
+            kSamples / "pic1/IMG_1054.JPG",
+            kSamples / "pic1/IMG_20200827_231612.jpg",
+            kSamples / "pic2/IMG_20200608_111614.jpg"};
+}
+
+Bytes cropPhoto(const std::filesystem::path& photo, const Crop& crop, int eighths) {
+    const Bytes whole = run(concatenate("djpeg -rgb -scale ", eighths, "/8 ", shellWord(photo)));
+    std::istringstream header(std::string(ByteView(whole).from(0, 32).text()));
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    header >> magic >> width >> height;
+    if (crop.left + crop.width > width || crop.top + crop.height > height) {
+        throw std::out_of_range("the crop does not fit in " + photo.string());
+    }
+
+    const size_t stride = width * kPixelBytes;
+    const ByteView pixels = ByteView(whole).from(whole.size() - stride * height);
+    Bytes part = bytesOf(concatenate("P6\n", crop.width, ' ', crop.height, "\n255\n"));
+    for (int y = crop.top; y < crop.top + crop.height; ++y) {
+        append(part, pixels.slice(y * stride + crop.left * kPixelBytes, crop.width * kPixelBytes));
+    }
+    return part;
+}
+
+Bytes encodeJpeg(ByteView ppm, const std::string& options) {
+    return run("cjpeg " + options, ppm);
+}
+
+}  // namespace Reassembly::test
