@@ -1,0 +1,14 @@
+#pragma once
+
+#include "io/WindowReader.h"
+
+namespace Reassembly {
+
+/// Follows an Olympus ORF file in the window as far as its JPEG preview.
+class RawEndFinderOrf {
+public:
+    /// Never answers `EndFound`: the sensor data come later, and the size carver adds them.
+    [[nodiscard]] static Carve findEnd(const io::WindowReader& file);
+};
+
+}  // namespace Reassembly
