@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "carving/carvers/sht/SHTScorer.h"
+
+namespace Reassembly {
+
+/// Scores each block by the JPEG decoder's seam score.
+class SHTScorerJpeg final : public SHTScorer {
+public:
+    SHTScorerJpeg();
+    ~SHTScorerJpeg() override;
+
+    bool begin(BlockNumber headerId) override;
+    BlockScore score(BlockNumber block, ByteView bytes) override;
+    [[nodiscard]] uint32_t getDecodedMcuCount() const override;
+    [[nodiscard]] uint32_t getMcusPerRow() const override;
+    bool reset() override;
+    void release() override;
+    [[nodiscard]] JpegDecodeStatus getStatus() const override;
+
+    void setIgnoreZeroes(bool ignore) { ignoreZeroes_ = ignore; }
+
+private:
+    struct Image;
+
+    BlockScore learnGeometry();
+
+    std::unique_ptr<Image> image_;  ///< Null when released.
+    bool ignoreZeroes_ = false;
+};
+
+}  // namespace Reassembly

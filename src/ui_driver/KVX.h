@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "carving/reassembly/JpegReassemblyConfiguration.h"
+#include "io/BlockLayout.h"
+#include "io/FileSystemConfiguration.h"
+#include "io/InputStream.h"
+#include "utils/ByteView.h"
+
+namespace Reassembly {
+
+class PartitionInformationManager;
+
+enum class LoadResult : int32_t {
+    Loaded = 0,
+    Cancelled = 1,
+    NothingToMap = 2,
+    NoWindowSize = 3,
+    DriveNotOpen = 4,
+    MappingFailed = 5,
+    BadConfiguration = 6,
+    EngineFailed = 7,
+    NotInitialized = 8,
+};
+
+/// The reassembly settings that Java can change, in the order in which it gives them.
+struct FragweaveParams {
+    int32_t max_number_calls;
+    int32_t max_fragments_forward_search;
+    int32_t max_fragments_backward_search;
+    double threshold_fwd;
+    double threshold_bwd;
+    double threshold_sequential;
+    double threshold_ignore_match;
+    bool ignore_zeroes;
+    bool enforce_thresh_footer_fragment;
+    int32_t secs_forced_termination;
+};
+
+/// One recovery pass over the free space of one partition, a window at a time:
+///
+///     initXOV, loadDisk, collate, while (isThereMoreToMap) { mapNextBlocksInDisk, collate }, recoverAllImages
+///
+/// Out of this order a call fails and does no harm. One thread makes these calls. While the object lives, any other
+/// may call `stopProcess` and the three `get...` functions.
+class KVX {
+public:
+    enum class Stage : int32_t { Idle = 0, Collation = 1, Reassembly = 3 };
+
+    KVX();
+    ~KVX();
+
+    /// Loads the probability tables from the current directory, and returns the settings to their defaults.
+    bool initXOV();
+    /// Holds for every later window and partition.
+    void setFragweaveParams(const FragweaveParams& params);
+
+    /// Maps the first window of `blocksToMap`, and writes the window's size into `configuration`. The store and the
+    /// stream must outlive this object, or its next `loadDisk`.
+    LoadResult loadDisk(const std::u16string& drivePath, const io::BlockLayout& blocksToMap,
+                        FileSystemConfiguration& configuration, PartitionInformationManager& store,
+                        io::InputStream& stream);
+    /// Records the window's complete files and bins the rest. Adds the blocks that it dealt with to `collated`.
+    bool collate(io::BlockLayout& collated);
+    [[nodiscard]] bool isThereMoreToMap() const;
+    /// Moves the window on. What the last `collate` left incomplete is recorded first, unless the caller has done so.
+    bool mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn);
+
+    /// Reassembles the window's JPEGs and records its other incomplete images. 1, or -1 when it was stopped, ran out
+    /// of time or could not record.
+    int32_t recoverAllImages(PartitionInformationManager& store);
+    /// Records the window's incomplete images as they are. 1 or -1.
+    int32_t showFragmentedPhotos(PartitionInformationManager& store, bool includeJpegs);
+
+    /// The percentage of the running stage.
+    [[nodiscard]] int32_t getProgress() const;
+    [[nodiscard]] int32_t getCollationProgress() const;
+    [[nodiscard]] std::string getCollationStatus() const;
+    /// Cancels the running operation and all later ones, for good.
+    Stage stopProcess();
+
+    /// Gives a file's next bytes, valid until its next call: an empty view at the end, nothing when it has failed.
+    using PieceSource = std::function<std::optional<ByteView>()>;
+
+    /// Creates or overwrites a file. True only when all of it was written, flushed and closed.
+    static bool writeBufferToFile(const std::u16string& path, ByteView bytes);
+    static bool writeBufferToFile(const std::u16string& path, const PieceSource& nextPiece);
+};
+
+}  // namespace Reassembly
