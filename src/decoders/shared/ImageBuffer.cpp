@@ -1,0 +1,43 @@
+#include "decoders/shared/ImageBuffer.h"
+
+#include <new>
+
+namespace Reassembly {
+
+std::optional<std::vector<uint8_t>> allocateBytes(uint64_t size, uint8_t fill) {
+    if (size > std::vector<uint8_t>().max_size()) return std::nullopt;
+    try {
+        return std::vector<uint8_t>(static_cast<size_t>(size), fill);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+bool ImageBuffer::setData(ByteView bytes, Storage storage) {
+    if (bytes.empty()) return false;
+    if (storage == Storage::Borrow) {
+        owned_.reset();
+        bytes_ = bytes;
+        return true;
+    }
+    auto copy = allocateBytes(bytes.size());
+    if (!copy) return false;
+    std::ranges::copy(bytes, copy->begin());
+    return adoptData(std::move(*copy));
+}
+
+bool ImageBuffer::adoptData(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) return false;
+    owned_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    bytes_ = *owned_;
+    return true;
+}
+
+void ImageBuffer::freeData() {
+    owned_.reset();
+    bytes_ = {};
+    width = 0;
+    height = 0;
+}
+
+}  // namespace Reassembly
