@@ -11,15 +11,16 @@ namespace {
 
 using enum FileType;
 
+/// The first match wins. Only "gzip" matches two, which is why Gz stands before Zip.
 constexpr std::pair<FileType, const char*> kEndings[] = {
     {Bmp, "([bB][mM][pP])$"},       {Doc, "([dD][oO][cC])$"},
     {Ppt, "([pP][pP][tT])$"},       {Xls, "([xX][lL][sS])$"},
     {Wab, "([pP][sS][tT])$"},       {Pdf, "([pP][dD][fF])$"},
     {Rtf, "([rR][tT][fF])$"},       {Jpeg, "([jJ][pP][eE]?[gG])$"},
-    {Zip, "([zZ][iI][pP])$"},       {Exe, "([eE][xX][eE])$"},
-    {Mp3, "([mM][pP][3])$"},        {Gif, "([gG][iI][fF][fF]?)$"},
-    {Wmav, "([wW][mM][aA][vV])$"},  {Mov, "([mM][oO][vV])$"},
-    {Html, "([hH][tT][mM][lL]?)$"}, {Gz, "([gG][zZ]([iI][pP])?)$"},
+    {Gz, "([gG][zZ]([iI][pP])?)$"}, {Zip, "([zZ][iI][pP])$"},
+    {Exe, "([eE][xX][eE])$"},       {Mp3, "([mM][pP][3])$"},
+    {Gif, "([gG][iI][fF][fF]?)$"},  {Wmav, "([wW][mM][aA][vV])$"},
+    {Mov, "([mM][oO][vV])$"},       {Html, "([hH][tT][mM][lL]?)$"},
     {Mp4, "([mM][pP][4])$"},        {Mpg, "([mM][pP][gG])$"},
     {Wmv, "([wW][mM][vV])$"},       {Png, "([pP][nN][gG])$"},
     {Crw, "([cC][rR][wW])$"},       {Cr2, "([cC][rR][2])$"},
