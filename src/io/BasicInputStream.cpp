@@ -15,7 +15,7 @@ constexpr int64_t kLargestRead = 4 << 20;
 }  // namespace
 
 void BasicInputStream::open(const std::u16string& path, std::ios::openmode /*mode*/) {
-    attach(platform::openRawDevice(path));
+    attach(openDevice_(path));
 }
 
 void BasicInputStream::attach(std::unique_ptr<platform::RawDevice> device) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,7 +15,12 @@ namespace Reassembly::io {
 /// it is asked for. A failure is a diagnostic line and a short count.
 class BasicInputStream : public InputStream {
 public:
+    /// Gives the medium that a path names, or null.
+    using DeviceOpener = std::function<std::unique_ptr<platform::RawDevice>(const std::u16string& path)>;
+
     BasicInputStream() = default;
+    /// A closed stream whose `open` asks `openDevice` in place of the operating system.
+    explicit BasicInputStream(DeviceOpener openDevice) : openDevice_(std::move(openDevice)) {}
     /// A stream that is already open on `device`.
     explicit BasicInputStream(std::unique_ptr<platform::RawDevice> device) { attach(std::move(device)); }
 
@@ -44,6 +50,7 @@ private:
     int64_t transferPiece(std::span<uint8_t> buffer, int64_t offset, int64_t start);
     int64_t readSectors(std::span<uint8_t> sectors, int64_t offset, int64_t start);
 
+    DeviceOpener openDevice_ = platform::openRawDevice;
     std::unique_ptr<platform::RawDevice> device_;
     int64_t size_ = 0;
     int64_t position_ = 0;
