@@ -77,6 +77,20 @@ std::optional<std::vector<uint8_t>> Create(uint32_t width, uint32_t height, int3
     return bmp;
 }
 
+std::optional<std::vector<uint8_t>> FromRgb(ByteView rgb, uint32_t width, uint32_t height, ByteView background) {
+    const uint64_t rowSize = uint64_t{width} * sizeof(Pixel);
+    if (rowSize == 0 || rgb.size() / rowSize < height) return std::nullopt;
+    auto bmp = Create(width, height, kTrueColorBits, background);
+    if (!bmp) return std::nullopt;
+
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto row = GetRow(*bmp, y);
+        std::ranges::copy(rgb.slice(y * rowSize, rowSize), row.begin());
+        TransformPixels(Reversed, row, row.size(), 1);
+    }
+    return bmp;
+}
+
 std::span<uint8_t> GetRow(std::span<uint8_t> bmp, uint32_t y) {
     const ByteView header(bmp);
     const uint32_t width = header.u32le(kWidthAt);

@@ -37,6 +37,11 @@ using Pixel = std::array<uint8_t, 3>;
 [[nodiscard]] std::optional<std::vector<uint8_t>> Create(uint32_t width, uint32_t height, int32_t bitsPerPixel,
                                                          ByteView fillColor = {});
 
+/// A 24-bit BMP of 8-bit R, G, B pixels, rows from the top. Nothing when they are too few, and where `Create` fails.
+/// `background` is as `Create`'s fill colour; it remains in the padding of the rows.
+[[nodiscard]] std::optional<std::vector<uint8_t>> FromRgb(ByteView rgb, uint32_t width, uint32_t height,
+                                                          ByteView background = {});
+
 /// The pixels of row `y`, counted from the top of the picture, without the padding. `bmp` was made by `Create`.
 [[nodiscard]] std::span<uint8_t> GetRow(std::span<uint8_t> bmp, uint32_t y);
 

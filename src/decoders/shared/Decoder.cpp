@@ -20,16 +20,8 @@ int64_t Decoder::findPropertyNumber(const PropertyList& list, std::string_view n
 }
 
 bool Decoder::stripToBmp(ByteView strip, ImageBuffer& image) {
-    const uint64_t stripRowSize = uint64_t{image.width} * sizeof(BmpUtils::Pixel);
-    if (stripRowSize == 0 || strip.size() / stripRowSize < image.height) return false;
-    auto bmp = BmpUtils::Create(image.width, image.height, BmpUtils::kTrueColorBits, BmpUtils::Pixel{});
+    auto bmp = BmpUtils::FromRgb(strip, image.width, image.height, BmpUtils::Pixel{});
     if (!bmp) return false;
-
-    for (uint32_t y = 0; y < image.height; ++y) {
-        const auto row = BmpUtils::GetRow(*bmp, y);
-        std::ranges::copy(strip.slice(y * stripRowSize, stripRowSize), row.begin());
-        BmpUtils::TransformPixels(BmpUtils::Reversed, row, row.size(), 1);
-    }
     image.bitsPerPixel = BmpUtils::kTrueColorBits;
     return image.adoptData(std::move(*bmp));
 }
