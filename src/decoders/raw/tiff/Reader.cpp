@@ -1,5 +1,7 @@
 #include "decoders/raw/tiff/Reader.h"
 
+#include <cstring>
+
 namespace Reassembly::tiff {
 namespace {
 
@@ -123,7 +125,7 @@ std::optional<JpegMarkers> Reader::jpegMarkers(const Extent& stream) const {
 bool Reader::read(uint64_t offset, std::span<uint8_t> buffer) const {
     if (window_) return window_->read(offset, buffer);
     if (!memory_.has(offset, buffer.size())) return false;
-    std::ranges::copy(memory_.slice(offset, buffer.size()), buffer.begin());
+    std::memcpy(buffer.data(), memory_.data() + offset, buffer.size());
     return true;
 }
 
