@@ -8,18 +8,26 @@ BlockNumber WindowReader::blockOf(uint64_t offset) const {
 }
 
 ByteView WindowReader::bytesFrom(uint64_t offset) const {
-    return ByteView(window_.findRun(blockOf(offset))).from(offset % blockSize());
+    if (offset < runOffset_ || offset - runOffset_ >= run_.size()) {
+        run_ = window_.findRun(blockOf(offset));
+        runOffset_ = offset - offset % blockSize();
+    }
+    return run_.from(offset - runOffset_);
 }
 
 bool WindowReader::read(uint64_t offset, std::span<uint8_t> buffer) const {
-    while (!buffer.empty()) {
-        const ByteView piece = bytesFrom(offset).from(0, buffer.size());
-        if (piece.empty()) return false;
-        std::ranges::copy(piece, buffer.begin());
-        buffer = buffer.subspan(piece.size());
-        offset += piece.size();
+    return readAvailable(offset, buffer).size() == buffer.size();
+}
+
+ByteView WindowReader::readAvailable(uint64_t offset, std::span<uint8_t> buffer) const {
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ByteView piece = bytesFrom(offset + filled).from(0, buffer.size() - filled);
+        if (piece.empty()) break;
+        std::ranges::copy(piece, buffer.data() + filled);
+        filled += piece.size();
     }
-    return true;
+    return {buffer.data(), filled};
 }
 
 }  // namespace Reassembly::io

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "io/CarveResult.h"
@@ -30,9 +31,34 @@ public:
 
     /// The bytes from `offset` on that lie together in memory, without a copy. Empty when its block is not loaded.
     [[nodiscard]] ByteView bytesFrom(uint64_t offset) const;
+    /// The same, but only up to the end of the block.
+    [[nodiscard]] ByteView restOfBlock(uint64_t offset) const {
+        return bytesFrom(offset).from(0, blockSize() - offset % blockSize());
+    }
+    /// True when the byte at `offset` is loaded.
+    [[nodiscard]] bool holds(uint64_t offset) const { return !bytesFrom(offset).empty(); }
 
     /// Fills all of `buffer`, or fails.
     [[nodiscard]] bool read(uint64_t offset, std::span<uint8_t> buffer) const;
+
+    /// Fills `buffer` up to the first block that is not loaded, and returns the part that it filled.
+    ByteView readAvailable(uint64_t offset, std::span<uint8_t> buffer) const;
+
+    /// A copy of a small structure.
+    template <size_t Size>
+    [[nodiscard]] std::optional<std::array<uint8_t, Size>> copy(uint64_t offset) const {
+        std::array<uint8_t, Size> bytes;
+        if (!read(offset, bytes)) return std::nullopt;
+        return bytes;
+    }
+
+    /// Like `copy`, but only the first byte has to be loaded: those that are not read as zero.
+    template <size_t Size>
+    [[nodiscard]] std::optional<std::array<uint8_t, Size>> peek(uint64_t offset) const {
+        std::array<uint8_t, Size> bytes{};
+        if (readAvailable(offset, bytes).empty()) return std::nullopt;
+        return bytes;
+    }
 
     [[nodiscard]] std::optional<uint8_t> u8(uint64_t offset) const { return field<uint8_t>(offset, ByteOrder::Big); }
     [[nodiscard]] std::optional<uint16_t> u16(uint64_t offset, ByteOrder order) const {
@@ -52,6 +78,9 @@ private:
 
     const MediaStream& window_;
     BlockNumber startBlock_;
+    // The run that was looked up last, so that a walk asks the window only once a chunk.
+    mutable ByteView run_;
+    mutable uint64_t runOffset_ = 0;
 };
 
 }  // namespace Reassembly::io

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carving/carvers/SequentialCarver.h"
+#include "carving/carvers/sht/SHTCollation.h"
 
 namespace Reassembly {
 
@@ -19,6 +20,9 @@ public:
 
     /// True for the marker codes that a chain of segments may go on with. Start of scan is not one of them.
     [[nodiscard]] static bool isSegmentMarker(uint8_t code);
+
+private:
+    SHTCollation test_;
 };
 
 }  // namespace Reassembly
