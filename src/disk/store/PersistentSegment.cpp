@@ -1,5 +1,8 @@
 #include "disk/store/PersistentSegment.h"
 
+#include <boost/interprocess/mapped_region.hpp>
+#include <utility>
+
 #include "disk/store/SegmentRecord.h"
 #include "platform/Files.h"
 
@@ -8,43 +11,50 @@ namespace {
 
 namespace interprocess = boost::interprocess;
 
-bool hasRoomFor(const std::filesystem::path& file, int64_t size) {
-    std::error_code error;
-    const auto folder = std::filesystem::absolute(file, error).parent_path();
-    return std::filesystem::space(folder, error).available >= static_cast<uintmax_t>(size);
-}
+/// Lets Boost map a file that the platform layer opened. Its own `managed_mapped_file` is the same mapping and the
+/// same heap, but takes only narrow names, which on Windows cannot name every file, and writes into a new file
+/// before its space can be reserved.
+struct Mappable {
+    const platform::MappableFile& file;
+
+    interprocess::mapping_handle_t get_mapping_handle() const {
+        return interprocess::ipcdetail::mapping_handle_from_file_handle(file.handle());
+    }
+};
 
 }  // namespace
 
-struct PersistentSegment::Mapping : interprocess::managed_mapped_file {
-    using interprocess::managed_mapped_file::basic_managed_mapped_file;
+struct PersistentSegment::Mapping {
+    template <class CreateOrOpen>
+    Mapping(CreateOrOpen how, const platform::MappableFile& file)
+        : region(Mappable{file}, interprocess::read_write), heap(how, region.get_address(), region.get_size()) {}
+
+    interprocess::mapped_region region;
+    zq::ds::file_persistent::heap heap;
 };
 
 bool PersistentSegment::create(const std::string& name, int64_t size) {
     release();
     name_ = name;
-    const auto path = platform::pathFromUtf8(name);
-    // Boost writes its bookkeeping into the new file before its space can be reserved, so look for the room first.
-    std::error_code ignored;
-    if (size <= 0 || std::filesystem::exists(path, ignored) || !hasRoomFor(path, size)) return false;
-
+    auto file = size > 0 ? platform::createMappableFile(platform::pathFromUtf8(name), size) : nullptr;
+    if (!file) return false;
     try {
-        mapping_ = std::make_shared<Mapping>(interprocess::create_only, platform::mappingName(path).c_str(), size);
-        if (platform::reserveFileSpace(path, size)) return true;
-    } catch (const interprocess::interprocess_exception& error) {
-        if (error.get_error_code() == interprocess::already_exists_error) return false;
+        mapping_ = std::make_shared<Mapping>(interprocess::create_only, *file);
+        return true;
     } catch (const std::exception&) {
+        file.reset();
+        discard();
+        return false;
     }
-    discard();
-    return false;
 }
 
 bool PersistentSegment::open(const std::string& name) {
     release();
     name_ = name;
+    const auto file = platform::openMappableFile(platform::pathFromUtf8(name));
+    if (!file) return false;
     try {
-        const std::string file = platform::mappingName(platform::pathFromUtf8(name));
-        mapping_ = std::make_shared<Mapping>(interprocess::open_only, file.c_str());
+        mapping_ = std::make_shared<Mapping>(interprocess::open_only, *file);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -62,15 +72,15 @@ void PersistentSegment::discard() {
 }
 
 RecordMap* PersistentSegment::findMap(const char* objectName) const {
-    return mapping_ ? mapping_->find<RecordMap>(objectName).first : nullptr;
+    return mapping_ ? mapping_->heap.find<RecordMap>(objectName).first : nullptr;
 }
 
 RecordMap* PersistentSegment::findOrConstructMap(const char* objectName) {
-    return mapping_ ? mapping_->find_or_construct<RecordMap>(objectName, std::nothrow)(allocator()) : nullptr;
+    return mapping_ ? mapping_->heap.find_or_construct<RecordMap>(objectName, std::nothrow)(allocator()) : nullptr;
 }
 
 SegmentAllocator PersistentSegment::allocator() const {
-    return SegmentAllocator(mapping_->get_segment_manager());
+    return SegmentAllocator(mapping_->heap.get_segment_manager());
 }
 
 }  // namespace Reassembly

@@ -4,7 +4,7 @@
 #include <boost/container/string.hpp>
 #include <boost/container/vector.hpp>
 #include <boost/interprocess/allocators/allocator.hpp>
-#include <boost/interprocess/managed_mapped_file.hpp>
+#include <boost/interprocess/managed_external_buffer.hpp>
 
 #include "disk/store/file_meta_data.h"
 
@@ -14,9 +14,9 @@ namespace zq::ds {
 
 /// The storage of a record that lives in a mapped file: valid only while that file is mapped.
 struct file_persistent {
+    using heap = boost::interprocess::managed_external_buffer;
     template <class Element>
-    using allocator =
-        boost::interprocess::allocator<Element, boost::interprocess::managed_mapped_file::segment_manager>;
+    using allocator = boost::interprocess::allocator<Element, heap::segment_manager>;
 
     using string = boost::container::basic_string<char, std::char_traits<char>, allocator<char>>;
     template <class Element>
