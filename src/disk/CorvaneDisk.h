@@ -30,7 +30,7 @@ public:
     bool determineDiskInformation(const std::u16string& path, int64_t diskSize);
     /// Opens the stream anew, for a medium that was taken out and put back. Partitions and records stay.
     bool reOpenDrive(const std::u16string& path);
-    /// Releases everything, and starts the names of recovered files again from 0.
+    /// Releases everything, and starts the count in the names of recovered files again.
     void close();
 
     /// Null while no medium is open. It is the same object for as long as the disk lives, so whoever holds it reads

@@ -13,6 +13,8 @@ class PartitionInformationManager;
 
 /// The unit of partition maps and of the windows that file tables are read through, whatever the medium's own.
 inline constexpr int32_t kSectorBytes = 512;
+/// The sectors of a drive or a partition that its window holds when the decoders are asked what it is.
+inline constexpr io::BlockRange kLeadingSectors(0, 10);
 
 enum class FileSystemType : int32_t {
     InProcess = -1,  ///< Not decided yet.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "disk/filesystems/FileTableDecoder.h"
+#include "disk/filesystems/fat/FATDirectoryEntry.h"
+#include "disk/filesystems/fat/FileAllocationTable.h"
+
+namespace Reassembly {
+
+/// FAT12, FAT16 and FAT32.
+///
+/// The layouts of files and of the free space count clusters, from 2. Those of folders count the window's sectors,
+/// because the root of FAT12 and FAT16 lies outside the clusters. Deleting a file erases its chain, so a deleted
+/// file's layout is its first cluster alone.
+class FATTableDecoder final : public FileTableDecoder {
+public:
+    using FileTableDecoder::FileTableDecoder;
+
+    bool is_decodeable(io::MediaStream& window, FileSystemConfiguration& configuration) override;
+    TableDecodeResult decode(io::MediaStream& window) override;
+    bool populateUnallocatedSpace(io::MediaStream& window) override;
+
+private:
+    /// A stored folder whose entries are still to be read.
+    struct PendingFolder {
+        RecordId id = 0;
+        BlockNumber firstCluster = 0;
+    };
+
+    bool readFat(io::MediaStream& window);
+
+    bool addRoot();
+    void walkFolders(io::MediaStream& window);
+    void walkFolder(io::MediaStream& window, RecordId id);
+    void walkDirectory(io::MediaStream& window, const io::BlockRange& sectors, const FileRecord& folder);
+    bool addEntry(const FATDirectoryEntry& slot, const FileRecord& folder);
+
+    void describe(FileRecord& record, const FATDirectoryEntry& slot, const FileRecord& folder);
+    void addLiveFolder(const FATDirectoryEntry& slot, const FileRecord& parent);
+    void addDeletedFolder(const FATDirectoryEntry& slot, const FileRecord& parent);
+    void addFileEntry(const FATDirectoryEntry& slot, const FileRecord& parent);
+    [[nodiscard]] io::FileLayout claimFolderChain(BlockNumber firstCluster);
+    [[nodiscard]] bool isClaimed(BlockNumber cluster);
+
+    void reportFileCounts();
+
+    FATGeometry geometry_;
+    std::optional<FileAllocationTable> fat_;
+
+    std::deque<PendingFolder> liveFolders_;
+    std::deque<PendingFolder> deletedFolders_;
+    io::BlockLayout walkedSectors_;  ///< Each is walked once, which also ends a loop of folders.
+    LongNameAccumulator longName_;
+};
+
+}  // namespace Reassembly

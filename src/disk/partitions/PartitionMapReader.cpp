@@ -1,0 +1,79 @@
+#include "disk/partitions/PartitionMapReader.h"
+
+#include <algorithm>
+
+#include "disk/CorvaneTools.h"
+#include "disk/partitions/ApplePartitionMapDecoder.h"
+#include "disk/partitions/GPTPartitionMapDecoder.h"
+#include "disk/partitions/StorageDescriptor.h"
+#include "disk/partitions/WindowsPartitionMapDecoder.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly {
+namespace {
+
+constexpr int64_t kSmallestFullGap = 128 << 10;
+
+}  // namespace
+
+PartitionMapReader::PartitionMapReader(PartitionContainer& container, int64_t diskSize, io::BasicInputStream& stream)
+    : container_(container), stream_(stream) {
+    container_.diskBytes = std::max<int64_t>(diskSize, 0);
+}
+
+bool PartitionMapReader::initialize() {
+    close();
+    window_.emplace(FileSystemConfiguration(), stream_);
+    // A GPT comes with an MBR that protects it, so it is looked for first.
+    decoders_.push_back(std::make_unique<GPTPartitionMapDecoder>(container_));
+    decoders_.push_back(std::make_unique<WindowsPartitionMapDecoder>(container_));
+    decoders_.push_back(std::make_unique<ApplePartitionMapDecoder>(container_));
+    return true;
+}
+
+bool PartitionMapReader::open(const std::u16string& path) {
+    if (window_) return window_->open(path);
+    diagnose("Reassembly::PartitionMapReader::open : 86 Object not initialized.");
+    return false;
+}
+
+bool PartitionMapReader::decode() {
+    if (!window_) {
+        diagnose("Reassembly::PartitionMapReader::decode : 110 Object not initialized.");
+        return false;
+    }
+    if (container_.diskBytes == 0) container_.diskBytes = window_->streamSize();
+    queryStorageDescriptor(stream_, container_);
+    if (!window_->map({kLeadingSectors})) return false;
+
+    if (std::ranges::any_of(decoders_, [&](const auto& decoder) { return decoder->decode(*window_); })) {
+        addUnpartitionedSpace();
+    } else {
+        container_.add(PartitionType::WholeDisk, 0, container_.diskBytes);
+        container_.scheme = PartitionMapScheme::None;
+    }
+    return true;
+}
+
+void PartitionMapReader::close() {
+    window_.reset();
+    decoders_.clear();
+}
+
+void PartitionMapReader::addUnpartitionedSpace() {
+    io::BlockLayout used{{0, 0}};
+    BlockNumber lastSector = 0;
+    for (const PartitionData& partition : container_.partitions) {
+        const BlockNumber firstSector = partition.byteOffset / kSectorBytes;
+        lastSector = firstSector + partition.entry.info.sizeBytes / kSectorBytes - 1;
+        used.insert({firstSector, lastSector});
+    }
+
+    const BlockNumber end = container_.diskBytes != 0 ? container_.diskBytes / kSectorBytes : lastSector;
+    for (const io::BlockRange& gap : CorvaneTools::complementLayout(used, 0, end)) {
+        const bool isSmall = gap.length() * kSectorBytes < kSmallestFullGap;
+        container_.addSectors(isSmall ? PartitionType::SmallGap : PartitionType::Gap, gap.first(), gap.length());
+    }
+}
+
+}  // namespace Reassembly
