@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <set>
 
+#include "carving/classify/Histogram.h"
 #include "carving/collation/RecordSet.h"
 #include "io/BlockLayout.h"
 
 namespace Reassembly {
 
 using BinId = uint64_t;
+
+/// One more than the highest file type.
+inline constexpr int32_t MAX_FILE_TYPE = 54;
 
 /// The records of one window that may belong to files of one type. Borrows them; a record may be in several bins.
 class Bin {
@@ -37,6 +42,12 @@ public:
     /// Only a bin with a header is offered the runs that no signature claimed.
     [[nodiscard]] bool isOpen() const { return !headers_.empty(); }
 
+    /// The bytes of every record that was ever added: removing one does not take them out.
+    [[nodiscard]] const Histogram& histogram() const { return histogram_; }
+    void addHistogram(const Histogram& more) {
+        std::ranges::transform(histogram_, more, histogram_.begin(), std::plus());
+    }
+
 private:
     template <class Record>
     bool add(RecordSet<Record>& set, const Record* record) {
@@ -50,6 +61,7 @@ private:
 
     BinId serial_;
     FileType type_;
+    Histogram histogram_{};
     io::BlockLayout ids_;  ///< Ids are block numbers, and mostly consecutive ones.
     HeaderSet headers_;
     FragmentSet fragments_;

@@ -45,9 +45,9 @@ public:
     [[nodiscard]] const FooterSet& footers() const;
 
     /// Each takes a record out of all sets and bins and destroys it. False when it is none of this engine's.
-    bool eraseHeader(const Header* header);
+    bool eraseHeader(const Header* header) { return eraseFragment(header); }
     bool eraseFragment(const Fragment* fragment);
-    bool eraseFooter(const Footer* footer);
+    bool eraseFooter(const Footer* footer) { return eraseFragment(footer); }
     /// Destroys all records and bins. The edge header and the place in the plan stay.
     void resetWindow();
 

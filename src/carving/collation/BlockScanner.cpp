@@ -1,0 +1,171 @@
+#include "carving/collation/BlockScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "carving/collation/HitValidator.h"
+#include "carving/collation/TextContinuation.h"
+#include "disk/CorvaneTools.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly {
+namespace {
+
+/// A signature that begins in a block may end this many bytes into the next.
+constexpr size_t kLookAhead = 100;
+
+bool isAllZeros(ByteView bytes) {
+    return !bytes.empty() && bytes.u8(0) == 0 && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0;
+}
+
+BlockType blockTypeOf(PatternKind kind) {
+    if (kind == PatternKind::Header) return BlockType::Header;
+    return kind == PatternKind::Footer ? BlockType::Footer : BlockType::Keyword;
+}
+
+}  // namespace
+
+BlockScanner::Finding BlockScanner::scan(BlockNumber block, BlockNumber next) {
+    const ByteView searched = withLookAhead(block, next);
+    hits_.clear();
+    data_.search.search(searched.span(), hits_);
+    if (hits_.size() > 1) std::ranges::stable_sort(hits_, {}, &PatternMatch::kind);
+
+    const HitValidator validator(data_, window_, block, searched);
+    io::BlockRange run(block, block);
+    bool claimed = false;
+    for (const PatternMatch& hit : hits_) {
+        if (!validator.accepts(hit)) continue;
+        claimed = true;
+        if (const auto finding = useHit(hit, validator.minimumHeaderLength(hit), run)) return *finding;
+    }
+
+    if (!claimed && !sawJpegHeader()) return mapUnclaimed(block);
+    // A JPEG's signature in the middle of a block is most likely a thumbnail's, inside another JPEG.
+    if (!claimed) mapping_.insert({run, BlockType::Keyword, FileType::Jpeg});
+    return {.blocks = {block, block}};
+}
+
+ByteView BlockScanner::withLookAhead(BlockNumber block, BlockNumber next) {
+    const size_t blockSize = window_.blockSize();
+    const ByteView inPlace = window_.findRun(block);
+    if (next == block) return inPlace.from(0, blockSize);
+    if (next == block + 1 && inPlace.size() > blockSize) return inPlace.from(0, blockSize + kLookAhead);
+
+    const ByteView lookAhead = ByteView(window_.find(next)).from(0, kLookAhead);
+    copyBuffer_.assign(inPlace.begin(), inPlace.begin() + blockSize);
+    copyBuffer_.insert(copyBuffer_.end(), lookAhead.begin(), lookAhead.end());
+    return copyBuffer_;
+}
+
+bool BlockScanner::sawJpegHeader() const {
+    return std::ranges::any_of(hits_, [&](const PatternMatch& hit) {
+        return hit.kind == PatternKind::Header && data_.patterns.fileType(hit.patternId) == FileType::Jpeg;
+    });
+}
+
+/// Maps the run of an accepted hit. Gives a finding when the block's other hits are no longer of interest. They share
+/// `run`, so that it never shrinks back to the one block.
+std::optional<BlockScanner::Finding> BlockScanner::useHit(const PatternMatch& hit, uint64_t signatureEnd,
+                                                          io::BlockRange& run) {
+    using enum Finding::Kind;
+    const BlockNumber block = run.first();
+    const CarverSet::Extent extent = carve(hit, block);
+    if (extent.endBlock > block) run.setEnd(extent.endBlock);
+    coverSignature(run, signatureEnd);
+    followText(run, hit.kind, extent.type);
+
+    if (extent.result == CarveResult::Failure) {
+        diagnose("");
+        diagnose("_ERROR_ Carver failure for: ", extent.type);
+        return std::nullopt;
+    }
+    if (extent.result == CarveResult::NeedMoreBlocks && canWaitForNextWindow(run)) {
+        return Finding{Edge, {block, inMemory_.back().last()}, extent.type};
+    }
+
+    mapping_.insert({run, blockTypeOf(hit.kind), extent.type, true});
+    if (hit.kind == PatternKind::Keyword) return std::nullopt;
+    if (hit.kind == PatternKind::Footer) return Finding{.blocks = {block, block}};
+    return Finding{extent.result == CarveResult::EndFound ? WholeFile : Header, run, extent.type};
+}
+
+CarverSet::Extent BlockScanner::carve(const PatternMatch& hit, BlockNumber block) {
+    const FileType type = data_.patterns.fileType(hit.patternId);
+    const bool isHeader = hit.kind == PatternKind::Header;
+    // To follow each keyword of a long document to the document's end would take quadratic time.
+    if (hit.kind == PatternKind::Footer || (!isHeader && liesInsideRunOf(type, block))) {
+        return {{CarveResult::Stop, block}, type};
+    }
+
+    const CarverSet::Extent extent =
+        isHeader ? carvers_.carveHeaderHit(type, block)
+                 : carvers_.carveKeywordHit(type, block, data_.patterns.label(hit.patternId), hit.offset);
+    if (extent.endBlock == block || isExtentInMemory(block, extent.endBlock)) return extent;
+    diagnose(isHeader ? "_ERROR_ header: " : "_ERROR_ keyword: ", extent.type, " sequence not in memory: ", block,
+             " - ", extent.endBlock);
+    return {{CarveResult::Stop, block}, extent.type};
+}
+
+bool BlockScanner::liesInsideRunOf(FileType type, BlockNumber block) const {
+    return !mapping_.empty() && mapping_.back().fileType == type && block < mapping_.back().range.last();
+}
+
+bool BlockScanner::isExtentInMemory(BlockNumber first, BlockNumber last) const {
+    if (first > last) {
+        diagnose("_ERROR_ How can the start block ID be greater than the end block ID");
+        return false;
+    }
+    if (inMemory_.contains({first, last})) return true;
+    diagnose("_ERROR_ Block Range is not in memory... ", first, " - ", last);
+    return false;
+}
+
+/// Extends the run over the loaded blocks that the signature itself reaches into.
+void BlockScanner::coverSignature(io::BlockRange& run, uint64_t signatureEnd) const {
+    const BlockNumber last = run.first() + ceilDiv<int64_t>(signatureEnd, window_.blockSize()) - 1;
+    while (run.last() < last && inMemory_.contains(run.last() + 1)) run.setEnd(run.last() + 1);
+}
+
+/// Extends the run by a block when a word or a tag straddles its end.
+void BlockScanner::followText(io::BlockRange& run, PatternKind kind, FileType type) const {
+    const bool isLoneKeyword = kind == PatternKind::Keyword && run.length() == 1;
+    if ((kind != PatternKind::Header && !isLoneKeyword) || CorvaneTools::isImageType(type)) return;
+    const BlockNumber last = run.last();
+    const bool mayBeInTag = isLoneKeyword && type == FileType::Html;
+    if (wordContinuesAfter(last) || (mayBeInTag && htmlTagContinues(window_.find(last), window_.find(last + 1)))) {
+        run.setEnd(last + 1);
+    }
+}
+
+/// What waits stays loaded, so it may take up half the window at most. That is half of what the window can hold, not
+/// of what this pass was given: after a short move, or among small ranges, that may be less than one photo.
+bool BlockScanner::canWaitForNextWindow(const io::BlockRange& run) const {
+    const io::BlockRange& lastRange = inMemory_.back();
+    const int64_t capacity = window_.configuration().memoryLimit / window_.blockSize();
+    return lastRange.contains(run) && io::BlockRange(run.first(), lastRange.last()).length() <= capacity / 2;
+}
+
+BlockScanner::Finding BlockScanner::mapUnclaimed(BlockNumber block) {
+    if (isAllZeros(window_.find(block))) {
+        const io::BlockRange zeros(block, skipZeroBlocks(block));
+        mapping_.insert({zeros});
+        return {.blocks = zeros};
+    }
+    // The block in which the word ends is scanned all the same, and its run then merges with this one.
+    mapping_.insert({{block, wordContinuesAfter(block) ? block + 1 : block}});
+    return {.blocks = {block, block}};
+}
+
+/// The last of the blocks of zeros that begin at `first`.
+BlockNumber BlockScanner::skipZeroBlocks(BlockNumber first) const {
+    BlockNumber last = first;
+    while (isAllZeros(window_.find(last + 1))) ++last;
+    return last;
+}
+
+bool BlockScanner::wordContinuesAfter(BlockNumber block) const {
+    return wordContinues(window_.find(block), window_.find(block + 1), data_.dictionary);
+}
+
+}  // namespace Reassembly
