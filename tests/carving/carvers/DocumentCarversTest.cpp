@@ -47,9 +47,9 @@ TEST(PdfCarver, WalksOnFromAKeywordButClaimsNoEnd) {
     // A header follows any number of streams; each of the many hits in such a file only some.
     const Bytes many = buildPdf(std::vector<size_t>(500, 100));
     SequentialCarverPdf carver;
-    const Carve whole = carve(carver, many);
-    EXPECT_EQ(whole.result, EndFound);
-    EXPECT_LT(carve(carver, many, {.label = KeywordLabel::kPdfStream, .hitOffset = hit}).endBlock, whole.endBlock / 2);
+    const BlockNumber lastStream = ByteView(many).text().rfind("endstream") / 512;
+    EXPECT_EQ(carve(carver, many).endBlock, lastStream);
+    EXPECT_LT(carve(carver, many, {.label = KeywordLabel::kPdfStream, .hitOffset = hit}).endBlock, lastStream / 2);
 }
 
 constexpr uint32_t kFree = 0xFFFFFFFF;

@@ -83,7 +83,7 @@ TEST(Mp3Carver, StopsAtTheFirstFrameThatIsNotValid) {
 
 TEST(RiffCarver, StopsWhereTheLastKnownChunkBegins) {
     const Bytes real = sampleWav();
-    expectCarves(SequentialCarverRiff(), {{"a real file", real, {Stop, 0}}});
+    expectEndAtByte(SequentialCarverRiff(), real, Stop, ByteView(real).text().rfind("LIST"));
 
     const Bytes avi = joined({bytesOf("RIFFxxxxAVI "), buildRiffChunk("LIST", Bytes(65'536 - 20)),
                               buildRiffChunk("idx1", Bytes(1000))});
