@@ -23,6 +23,10 @@ uint64_t lettersIn(const Histogram& histogram) {
     return countOf(histogram, 'a', 'z') + countOf(histogram, 'A', 'Z');
 }
 
+double timesOwnLog(uint64_t count) {
+    return count == 0 ? 0 : static_cast<double>(count) * std::log2(static_cast<double>(count));
+}
+
 /// Rounded down.
 double wholePercent(uint64_t count, const Histogram& histogram) {
     return static_cast<double>(count * 100 / std::max<uint64_t>(totalOf(histogram), 1));
@@ -71,14 +75,20 @@ Histogram HeuristicsMgmt::computeHistogram(ByteView bytes) {
     return histogram;
 }
 
+// The sum of -c/n log(c/n) is (n log n - the sum of c log c) / n, and the counts of a block are mostly small.
 double HeuristicsMgmt::entropy(const Histogram& histogram) {
-    constexpr double kLog2Of10 = 3.321928094887362;
-    const auto total = static_cast<double>(totalOf(histogram));
-    double bits = 0;
+    static const auto kOfSmallCounts = [] {
+        std::array<double, 1024> table{};
+        for (size_t count = 0; count < table.size(); ++count) table[count] = timesOwnLog(count);
+        return table;
+    }();
+
+    const uint64_t total = totalOf(histogram);
+    double sum = 0;
     for (const uint32_t count : histogram) {
-        if (count > 0) bits -= count / total * std::log10(count / total) * kLog2Of10;
+        sum += count < kOfSmallCounts.size() ? kOfSmallCounts[count] : timesOwnLog(count);
     }
-    return bits;
+    return total == 0 ? 0 : (timesOwnLog(total) - sum) / static_cast<double>(total);
 }
 
 double HeuristicsMgmt::histogramDistance(const Histogram& a, const Histogram& b, double normaliser) {
@@ -94,17 +104,17 @@ double HeuristicsMgmt::histogramDistance(const Histogram& a, const Histogram& b,
     return largest;
 }
 
-bool HeuristicsMgmt::isZeroBlock(const Histogram& histogram) const {
-    return wholePercent(histogram[0], histogram) > zeroLimit_;
+double HeuristicsMgmt::zeroPercent(const Histogram& histogram) {
+    return wholePercent(histogram[0], histogram);
 }
 
-bool HeuristicsMgmt::isLanguageBlock(const Histogram& histogram) const {
+double HeuristicsMgmt::languagePercent(const Histogram& histogram) {
     const uint64_t count = lettersIn(histogram) + histogram['\n'] + histogram[' '] + histogram[','] + histogram['.'];
-    return wholePercent(count, histogram) > langLimit_;
+    return wholePercent(count, histogram);
 }
 
-bool HeuristicsMgmt::isTextBlock(const Histogram& histogram) const {
-    return wholePercent(lettersIn(histogram) + countOf(histogram, ' ', '?'), histogram) > langLimit_;
+double HeuristicsMgmt::textPercent(const Histogram& histogram) {
+    return wholePercent(lettersIn(histogram) + countOf(histogram, ' ', '?'), histogram);
 }
 
 bool HeuristicsMgmt::isJpegEntropyData(ByteView bytes, const Histogram& histogram) {

@@ -22,11 +22,18 @@ public:
     /// The largest gap between the two cumulative distributions: `a` over its own total, `b` over `normaliser`.
     [[nodiscard]] static double histogramDistance(const Histogram& a, const Histogram& b, double normaliser);
 
-    [[nodiscard]] bool isZeroBlock(const Histogram& histogram) const;
-    /// Mostly letters, blanks, line ends, commas and full stops.
-    [[nodiscard]] bool isLanguageBlock(const Histogram& histogram) const;
-    /// Mostly letters, digits and punctuation.
-    [[nodiscard]] bool isTextBlock(const Histogram& histogram) const;
+    /// These three are rounded down to a whole percent.
+    [[nodiscard]] static double zeroPercent(const Histogram& histogram);
+    /// Letters, blanks, line ends, commas and full stops.
+    [[nodiscard]] static double languagePercent(const Histogram& histogram);
+    /// Letters, digits and punctuation.
+    [[nodiscard]] static double textPercent(const Histogram& histogram);
+
+    [[nodiscard]] bool isZeroBlock(const Histogram& histogram) const { return zeroPercent(histogram) > zeroLimit_; }
+    [[nodiscard]] bool isLanguageBlock(const Histogram& histogram) const {
+        return languagePercent(histogram) > langLimit_;
+    }
+    [[nodiscard]] bool isTextBlock(const Histogram& histogram) const { return textPercent(histogram) > langLimit_; }
 
     /// Every FF is followed by a stuffed 00 or by a marker that a JPEG may hold.
     [[nodiscard]] static bool isJpegEntropyData(ByteView bytes, const Histogram& histogram);
