@@ -26,7 +26,7 @@ struct Placing {
     int32_t blockSize = 512;
     /// The window ends after so many blocks of the file. Without it, blocks of zeros follow the whole file.
     std::optional<uint32_t> edge = {};
-    bool moreToLoad = true;  ///< Beyond the edge.
+    bool moreToLoad = true;       ///< Beyond the edge.
     std::string_view label = {};  ///< A keyword's; without one the file is carved from its header.
     uint32_t hitOffset = 0;
 };
@@ -90,7 +90,11 @@ inline Bytes u32Field(uint32_t value, ByteOrder order) {
     appendField(field, value, sizeof(value), order);
     return field;
 }
-inline Bytes u32le(uint32_t value) { return u32Field(value, ByteOrder::Little); }
-inline Bytes u32be(uint32_t value) { return u32Field(value, ByteOrder::Big); }
+inline Bytes u32le(uint32_t value) {
+    return u32Field(value, ByteOrder::Little);
+}
+inline Bytes u32be(uint32_t value) {
+    return u32Field(value, ByteOrder::Big);
+}
 
 }  // namespace Reassembly::test

@@ -78,7 +78,8 @@ TEST(OfficeCarver, JudgesHeaderDirectoryAndTable) {
     // The table moves to sector 20, and goes on in sector 21.
     const Bytes fullFile = buildCompoundFile(126);
     const Bytes fullTable(&fullFile[kTable], &fullFile[kDirectory]);
-    const Bytes unlisted = patched(patched(file, 76, u32le(20)), 21 * 512, joined({fullTable, u32le(129), u32le(kFree)}));
+    const Bytes unlisted =
+        patched(patched(file, 76, u32le(20)), 21 * 512, joined({fullTable, u32le(129), u32le(kFree)}));
     const Bytes listed = patched(patched(unlisted, 22 * 512 + 8, Bytes(504, 0xFF)), 80, u32le(21));
 
     const DiagnosticCapture diagnostics;
@@ -115,17 +116,18 @@ TEST(OfficeCarver, RecognisesEmbeddedPicturesAndAWordDirectory) {
     put(directory, 1536, joined({u32be(0x0100FEFF), u32be(0x030A0000), u32be(0xFFFFFFFF), u32be(0x06090200)}));
     const Placing root{.label = KeywordLabel::kRootEntry};
 
-    expectCarves(SequentialCarverMsOffice(),
-                 {{"a JPEG in a text", picture, {EndFound, 16}, word},
-                  {"a PNG in slides", patched(png, 100, u32le(8192 - 104)), {EndFound, 16}, slides},
-                  {"another ending", patched(picture, 8191, "x"), {Stop, 0}, word},
-                  {"a negative length", patched(picture, 100, u32le(-4)), {Stop, 0}, word},
-                  {"no length at all", Bytes(8), {Stop, 0}, {.label = word.label, .hitOffset = 4}},
-                  {"no room for the length", picture, {Stop, 0}, {.label = word.label, .hitOffset = 2}},
-                  {"beyond the edge", picture, {NeedMoreBlocks, 0}, {.edge = 16, .label = word.label, .hitOffset = 104}},
-                  {"a directory", directory, {EndFound, 4}, root},
-                  {"a directory in one block", directory, {EndFound, 0}, {.blockSize = 4096, .label = root.label}},
-                  {"another directory", patched(directory, 512 + 47, "x"), {Stop, 0}, root}});
+    expectCarves(
+        SequentialCarverMsOffice(),
+        {{"a JPEG in a text", picture, {EndFound, 16}, word},
+         {"a PNG in slides", patched(png, 100, u32le(8192 - 104)), {EndFound, 16}, slides},
+         {"another ending", patched(picture, 8191, "x"), {Stop, 0}, word},
+         {"a negative length", patched(picture, 100, u32le(-4)), {Stop, 0}, word},
+         {"no length at all", Bytes(8), {Stop, 0}, {.label = word.label, .hitOffset = 4}},
+         {"no room for the length", picture, {Stop, 0}, {.label = word.label, .hitOffset = 2}},
+         {"beyond the edge", picture, {NeedMoreBlocks, 0}, {.edge = 16, .label = word.label, .hitOffset = 104}},
+         {"a directory", directory, {EndFound, 4}, root},
+         {"a directory in one block", directory, {EndFound, 0}, {.blockSize = 4096, .label = root.label}},
+         {"another directory", patched(directory, 512 + 47, "x"), {Stop, 0}, root}});
 }
 
 /// Blocks of letters with some markup written over them.
@@ -149,17 +151,18 @@ TEST(HtmlCarver, GoesOnWhileBlocksEndInsideTags) {
 TEST(HtmlCarver, TakesTheNextBlockForAnElementThatClosesLater) {
     const Placing paragraph{.label = KeywordLabel::kHtmlParagraph, .hitOffset = 10};
     const Placing anchor{.label = KeywordLabel::kHtmlAnchor, .hitOffset = 10};
-    expectCarves(SequentialCarverHtml(),
-                 {{"two blocks on", page({{10, "<p>"}, {1100, "</P>"}}), {EndFound, 1}, paragraph},
-                  {"in the same block", page({{10, "<p>"}, {100, "</p>"}, {600, "</p>"}}), {Stop, 0}, paragraph},
-                  {"too late", page({{10, "<p>"}, {2045, "</p>"}}), {Stop, 0}, paragraph},
-                  {"inline tags", page({{10, "<p><em>a</em><IMG/>"}, {600, "</p>"}}), {EndFound, 1}, paragraph},
-                  {"another tag", page({{10, "<p><div>"}, {600, "</p>"}}), {Stop, 0}, paragraph},
-                  {"binary data", page({{10, "<p>\x80"}, {600, "</p>"}}), {Stop, 0}, paragraph},
-                  {"an anchor", page({{10, "<a href=x>"}, {708, "</a>"}}), {EndFound, 1}, anchor},
-                  {"an anchor that closes too late", page({{10, "<a href=x>"}, {709, "</a>"}}), {Stop, 0}, anchor},
-                  {"at the edge", page({}), {NeedMoreBlocks, 0}, {.edge = 1, .label = anchor.label}},
-                  {"at the medium's end", page({}), {Failure, 0}, {.edge = 1, .moreToLoad = false, .label = anchor.label}}});
+    expectCarves(
+        SequentialCarverHtml(),
+        {{"two blocks on", page({{10, "<p>"}, {1100, "</P>"}}), {EndFound, 1}, paragraph},
+         {"in the same block", page({{10, "<p>"}, {100, "</p>"}, {600, "</p>"}}), {Stop, 0}, paragraph},
+         {"too late", page({{10, "<p>"}, {2045, "</p>"}}), {Stop, 0}, paragraph},
+         {"inline tags", page({{10, "<p><em>a</em><IMG/>"}, {600, "</p>"}}), {EndFound, 1}, paragraph},
+         {"another tag", page({{10, "<p><div>"}, {600, "</p>"}}), {Stop, 0}, paragraph},
+         {"binary data", page({{10, "<p>\x80"}, {600, "</p>"}}), {Stop, 0}, paragraph},
+         {"an anchor", page({{10, "<a href=x>"}, {708, "</a>"}}), {EndFound, 1}, anchor},
+         {"an anchor that closes too late", page({{10, "<a href=x>"}, {709, "</a>"}}), {Stop, 0}, anchor},
+         {"at the edge", page({}), {NeedMoreBlocks, 0}, {.edge = 1, .label = anchor.label}},
+         {"at the medium's end", page({}), {Failure, 0}, {.edge = 1, .moreToLoad = false, .label = anchor.label}}});
 }
 
 }  // namespace

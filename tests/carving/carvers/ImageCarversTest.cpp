@@ -9,12 +9,11 @@ namespace {
 
 TEST(BmpCarver, FindsTheEndOnlyOfAPictureThatFitsItsBlock) {
     const Bytes bmp = samplePicture("bmp", "-resize 20x20");
-    expectCarves(SequentialCarverBmp(),
-                 {{"larger than a block", bmp, {Stop, 0}},
-                  {"in a larger block", bmp, {EndFound, 0}, {.blockSize = 4096}},
-                  {"exactly a block", patched(bmp, 2, u32le(512)), {EndFound, 0}},
-                  {"one byte more", patched(bmp, 2, u32le(513)), {Stop, 0}},
-                  {"not a BMP", patched(bmp, 0, "XX"), {Stop, 0}, {.blockSize = 4096}}});
+    expectCarves(SequentialCarverBmp(), {{"larger than a block", bmp, {Stop, 0}},
+                                         {"in a larger block", bmp, {EndFound, 0}, {.blockSize = 4096}},
+                                         {"exactly a block", patched(bmp, 2, u32le(512)), {EndFound, 0}},
+                                         {"one byte more", patched(bmp, 2, u32le(513)), {Stop, 0}},
+                                         {"not a BMP", patched(bmp, 0, "XX"), {Stop, 0}, {.blockSize = 4096}}});
 }
 
 const Bytes kGifHeader = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
@@ -97,17 +96,16 @@ TEST(PngCarver, WalksChunkByChunk) {
     const Bytes end = pngChunk("IEND");
     const Bytes png = joined({pngUpTo(1024), pngChunk("IDAT", 1024), pngChunk("IDAT", 1024), end});
     const Bytes endAcrossBlocks = joined({pngUpTo(1016), end});
-    expectCarves(SequentialCarverPng(),
-                 {{"IEND ends a block", joined({pngUpTo(1012), end}), {EndFound, 1}},
-                  {"IEND across blocks", endAcrossBlocks, {EndFound, 2}},
-                  {"IEND damaged", patched(endAcrossBlocks, 1025, "x"), {EndFound, 1}},
-                  {"IEND across the edge", endAcrossBlocks, {NeedMoreBlocks, 1}, {.edge = 2}},
-                  {"a damaged chunk", patched(png, 2500, "x"), {Stop, 3}},
-                  {"a type that is no word", patched(png, 2048 + 4, "ID4T"), {Stop, 1}},
-                  {"a hostile length", patched(png, 2048, u32be(0xFFFFFFF4)), {Stop, 1}},
-                  {"data beyond the edge", png, {NeedMoreBlocks, 3}, {.edge = 5}},
-                  {"the next chunk beyond the edge", png, {NeedMoreBlocks, 1}, {.edge = 4}},
-                  {"data beyond the medium", png, {Stop, 3}, {.edge = 5, .moreToLoad = false}}});
+    expectCarves(SequentialCarverPng(), {{"IEND ends a block", joined({pngUpTo(1012), end}), {EndFound, 1}},
+                                         {"IEND across blocks", endAcrossBlocks, {EndFound, 2}},
+                                         {"IEND damaged", patched(endAcrossBlocks, 1025, "x"), {EndFound, 1}},
+                                         {"IEND across the edge", endAcrossBlocks, {NeedMoreBlocks, 1}, {.edge = 2}},
+                                         {"a damaged chunk", patched(png, 2500, "x"), {Stop, 3}},
+                                         {"a type that is no word", patched(png, 2048 + 4, "ID4T"), {Stop, 1}},
+                                         {"a hostile length", patched(png, 2048, u32be(0xFFFFFFF4)), {Stop, 1}},
+                                         {"data beyond the edge", png, {NeedMoreBlocks, 3}, {.edge = 5}},
+                                         {"the next chunk beyond the edge", png, {NeedMoreBlocks, 1}, {.edge = 4}},
+                                         {"data beyond the medium", png, {Stop, 3}, {.edge = 5, .moreToLoad = false}}});
 }
 
 TEST(PngCarver, TakesChunksOfUpToFourMebibytes) {

@@ -25,17 +25,18 @@ TEST(ZipCarver, WalksTheRecordsToTheEndRecord) {
     expectEndAtByte(SequentialCarverZip(), real, EndFound, real.size());
 
     const Bytes records = joined({zipLocal(1020), zipLocal(1000), zipCentral(600), zipCentral(100)});
-    expectCarves(SequentialCarverZip(),
-                 {{"records across block ends", joined({records, kZipEnd}), {EndFound, 5}},
-                  {"the end record ends a block", joined({zipLocal(430), zipCentral(60), kZipEnd}), {EndFound, 1}},
-                  {"a spanning marker", joined({bytesOf("PK00"), records, kZipEnd}), {EndFound, 5}},
-                  {"a data descriptor", joined({zipLocal(600), kZipDescriptor, zipCentral(60), kZipEnd}), {EndFound, 1}},
-                  {"no end record", records, {Stop, 5}},
-                  {"a local record in the directory", joined({records, zipLocal(600), kZipEnd}), {Stop, 5}},
-                  {"a size that wraps to the record", patched(records, 1020 + 18, u32le(-38)), {Stop, 1}},
-                  {"a record beyond the edge", records, {NeedMoreBlocks, 1}, {.edge = 3}},
-                  {"a signature across the edge", joined({zipLocal(1022), zipLocal(99)}), {NeedMoreBlocks, 0}, {.edge = 2}},
-                  {"a record beyond the medium", records, {Stop, 1}, {.edge = 3, .moreToLoad = false}}});
+    expectCarves(
+        SequentialCarverZip(),
+        {{"records across block ends", joined({records, kZipEnd}), {EndFound, 5}},
+         {"the end record ends a block", joined({zipLocal(430), zipCentral(60), kZipEnd}), {EndFound, 1}},
+         {"a spanning marker", joined({bytesOf("PK00"), records, kZipEnd}), {EndFound, 5}},
+         {"a data descriptor", joined({zipLocal(600), kZipDescriptor, zipCentral(60), kZipEnd}), {EndFound, 1}},
+         {"no end record", records, {Stop, 5}},
+         {"a local record in the directory", joined({records, zipLocal(600), kZipEnd}), {Stop, 5}},
+         {"a size that wraps to the record", patched(records, 1020 + 18, u32le(-38)), {Stop, 1}},
+         {"a record beyond the edge", records, {NeedMoreBlocks, 1}, {.edge = 3}},
+         {"a signature across the edge", joined({zipLocal(1022), zipLocal(99)}), {NeedMoreBlocks, 0}, {.edge = 2}},
+         {"a record beyond the medium", records, {Stop, 1}, {.edge = 3, .moreToLoad = false}}});
 }
 
 TEST(MpegFrameHeader, GivesTheLengthOfAFrame) {
@@ -85,8 +86,8 @@ TEST(RiffCarver, StopsWhereTheLastKnownChunkBegins) {
     const Bytes real = sampleWav();
     expectEndAtByte(SequentialCarverRiff(), real, Stop, ByteView(real).text().rfind("LIST"));
 
-    const Bytes avi = joined({bytesOf("RIFFxxxxAVI "), buildRiffChunk("LIST", Bytes(65'536 - 20)),
-                              buildRiffChunk("idx1", Bytes(1000))});
+    const Bytes avi = joined(
+        {bytesOf("RIFFxxxxAVI "), buildRiffChunk("LIST", Bytes(65'536 - 20)), buildRiffChunk("idx1", Bytes(1000))});
     expectEndAtByte(SequentialCarverRiff(), avi, Stop, 65'536);
     expectCarves(SequentialCarverRiff(),
                  {{"another form", patched(avi, 8, "WEBP"), {Stop, 0}},
@@ -100,7 +101,8 @@ TEST(QuickTimeCarver, StopsBeforeTheLastAtom) {
     expectEndAtByte(SequentialCarverQt(), movie, Stop, movie.size() - 32 - 1);
 
     const Bytes data = buildAtom("mdat", Bytes(1024 - 8));
-    const Bytes children = joined({buildAtom("mvhd", Bytes(1100)), buildAtom("trak", Bytes(1000)), buildAtom("udta", {})});
+    const Bytes children =
+        joined({buildAtom("mvhd", Bytes(1100)), buildAtom("trak", Bytes(1000)), buildAtom("udta", {})});
     const Bytes atoms = joined({data, buildAtom("moov", children), data});
     const size_t secondChild = 1024 + 8 + 1108;
     expectCarves(SequentialCarverQt(),
