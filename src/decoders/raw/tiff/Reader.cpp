@@ -16,9 +16,9 @@ constexpr std::string_view kEndOfImage = "\xFF\xD9";
 
 }  // namespace
 
-std::optional<ByteOrder> Reader::byteOrderOf(std::string_view mark) {
-    if (mark == "II") return ByteOrder::Little;
-    if (mark == "MM") return ByteOrder::Big;
+std::optional<ByteOrder> Reader::byteOrderAt(uint64_t offset) const {
+    if (matches(offset, "II")) return ByteOrder::Little;
+    if (matches(offset, "MM")) return ByteOrder::Big;
     return std::nullopt;
 }
 
@@ -66,6 +66,15 @@ std::vector<Directory> Reader::chain() const {
     return directories;
 }
 
+Status Reader::forEachSubDirectory(const Entry& entry, const std::function<Status(const Directory&)>& visit) const {
+    for (uint32_t index = 0; index < entry.count; ++index) {
+        const auto offset = number(entry, index);
+        if (!offset) return Status::Missing;
+        if (const Status status = visit(directory(resolve(*offset))); status != Status::Ok) return status;
+    }
+    return Status::Ok;
+}
+
 std::optional<Entry> Reader::entry(uint64_t offset) const {
     uint8_t buffer[Entry::kSize];
     if (!read(offset, buffer)) return std::nullopt;
@@ -100,6 +109,18 @@ std::optional<std::vector<uint32_t>> Reader::numbers(const Directory& directory,
         values.push_back(*value);
     }
     return values;
+}
+
+std::optional<Extent> Reader::firstStream(const Directory& directory) const {
+    const bool hasStrips = directory.find(Tag::StripOffsets) != nullptr;
+    const Entry* offsets = directory.find(hasStrips ? Tag::StripOffsets : Tag::JpegOffset);
+    const Entry* byteCounts = directory.find(hasStrips ? Tag::StripByteCounts : Tag::JpegByteCount);
+    if (!offsets || !byteCounts) return Extent{};
+
+    const auto offset = number(*offsets);
+    const auto length = number(*byteCounts);
+    if (!offset || !length) return std::nullopt;
+    return Extent{resolve(*offset), *length};
 }
 
 std::string Reader::text(uint64_t offset, size_t limit) const {

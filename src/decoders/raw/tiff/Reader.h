@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "decoders/raw/tiff/Directory.h"
@@ -30,8 +31,8 @@ public:
     /// In the byte order that the file's first byte tells.
     explicit Reader(ByteView file) : Reader(file, file.u8(0) == 'I' ? ByteOrder::Little : ByteOrder::Big) {}
 
-    /// The byte order that "II" or "MM" stands for.
-    [[nodiscard]] static std::optional<ByteOrder> byteOrderOf(std::string_view mark);
+    /// The byte order that "II" or "MM" at `offset` stands for.
+    [[nodiscard]] std::optional<ByteOrder> byteOrderAt(uint64_t offset) const;
 
     /// A reader for a structure inside the file, such as a maker note, whose stored offsets count from `base`.
     [[nodiscard]] Reader embeddedAt(uint64_t base, std::optional<ByteOrder> order = {}) const;
@@ -49,6 +50,9 @@ public:
     /// `next` does not lead forward; it is cut at a length that no caller looks beyond.
     [[nodiscard]] std::vector<Directory> chain() const;
 
+    /// Hands each directory to which a SubIFDs entry points to `visit`, until that answers anything but `Ok`.
+    Status forEachSubDirectory(const Entry& entry, const std::function<Status(const Directory&)>& visit) const;
+
     // ---- Values
 
     /// One of an entry's values: 16 bits wide for a short, else 32.
@@ -57,6 +61,9 @@ public:
     [[nodiscard]] std::optional<uint32_t> number(const Directory& directory, Tag tag) const;
     /// All values of a tag; an empty list when the directory lacks it.
     [[nodiscard]] std::optional<std::vector<uint32_t>> numbers(const Directory& directory, Tag tag) const;
+
+    /// The first strip of a directory, or else its JPEG stream. Empty when it has neither.
+    [[nodiscard]] std::optional<Extent> firstStream(const Directory& directory) const;
 
     // ---- Bytes
 

@@ -64,19 +64,12 @@ Status Survey::visit(const Directory& directory, const Entry& entry) {
     if (entry.tag == Tag::Model && isOlympusUltraZoom(reader_, entry)) return Status::Malformed;
     if (isKnownTag(entry.tag)) reach(entry.values.end());
     if (entry.tag != Tag::SubIfds) return Status::Ok;
-    if (!isSonyA100(reader_, directory)) return walkSubDirectories(entry);
+    if (!isSonyA100(reader_, directory)) {
+        return reader_.forEachSubDirectory(entry, [this](const Directory& sub) { return walk(sub); });
+    }
 
     ++walks_;
     images_.emplace_back().data = Extent{entry.target, 0};
-    return Status::Ok;
-}
-
-Status Survey::walkSubDirectories(const Entry& entry) {
-    for (uint32_t index = 0; index < entry.count; ++index) {
-        const auto offset = reader_.number(entry, index);
-        if (!offset) return Status::Missing;
-        if (const Status status = walk(reader_.directory(*offset)); status != Status::Ok) return status;
-    }
     return Status::Ok;
 }
 

@@ -37,7 +37,6 @@ private:
     Status walkChain();
     Status walk(const Directory& directory);
     Status visit(const Directory& directory, const Entry& entry);
-    Status walkSubDirectories(const Entry& entry);
     Directory measureMetadata(const Directory& parent, Tag pointerTag);
     Status addImage(const Directory& directory);
     void reach(uint64_t end) { knownEnd_ = std::max(knownEnd_, end); }
