@@ -1,12 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "disk/partitions/PartitionContainer.h"
 #include "io/BasicInputStream.h"
+#include "io/FileLayoutToByteStream.h"
+#include "utils/FileType.h"
 #include "utils/ProgressStatus.h"
 
 namespace Reassembly {
@@ -89,6 +92,10 @@ public:
 
     // ---- Size carving
 
+    /// Grows the incomplete carved records of the given types (none means NEF, DNG, ORF, ARW, TIFF and BMP) into the
+    /// free blocks after them, and stores them as `SizeCarved`. True also when it was stopped.
+    bool sizeCarver(std::span<const FileType> types, const io::BlockLayout& free, PartitionInformationManager* store,
+                    io::FileLayoutToByteStream* bytes, int64_t blockSize);
     [[nodiscard]] const ProgressStatus& getProgressStatus() const { return progress_; }
     void stopProcess() { progress_.requestStop(); }
 
