@@ -1,0 +1,70 @@
+#pragma once
+
+#include <bit>
+#include <cstring>
+
+#include "decoders/jpeg_model/JpegByteSource.h"
+
+namespace Reassembly::jpeg {
+
+/// The bits of entropy-coded data. It takes stretches of plain bytes from a source, and never passes a marker.
+///
+/// When the data ends it gives zeros, so that a decoder can run through a block without a test and ask `overrun`
+/// afterwards.
+class JpegBitReader {
+public:
+    /// What `fill` leaves in the buffer, at least, as far as the data goes.
+    static constexpr int kFilledBits = 48;
+
+    void fill(JpegByteSource& source) {
+        if (end_ - next_ >= kWordBytes) [[likely]] {
+            // Bits of a byte that fits only in part are put in again, in the same place, by the next fill.
+            buffer_ |= loadWord(next_) >> count_;
+            next_ += static_cast<unsigned>(63 - count_) / 8;
+            count_ |= 56;
+        } else if (count_ < kFilledBits) {
+            *this = filledBytewise(*this, source);
+        }
+    }
+
+    /// The coming bits, the first in the top place.
+    [[nodiscard]] uint64_t peek() const { return buffer_; }
+
+    /// Takes 1 to 32 bits from the buffer.
+    uint32_t getBits(int count) {
+        const auto value = static_cast<uint32_t>(buffer_ >> (64 - count));
+        buffer_ <<= count;
+        count_ -= count;
+        return value;
+    }
+
+    [[nodiscard]] int bitsBuffered() const { return count_; }
+    /// More bits were taken than the data has.
+    [[nodiscard]] bool overrun() const { return count_ < 0; }
+
+    /// Empties the reader and returns how many whole bytes it had taken from the source and not used.
+    uint64_t drain() {
+        const uint64_t unused = count_ / 8 + (end_ - next_);
+        *this = {};
+        return unused;
+    }
+
+private:
+    static constexpr int kWordBytes = sizeof(uint64_t);
+
+    static uint64_t loadWord(const uint8_t* bytes) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
+
+    /// By value, so that the caller's reader can stay in registers.
+    static JpegBitReader filledBytewise(JpegBitReader reader, JpegByteSource& source);
+
+    uint64_t buffer_ = 0;
+    int count_ = 0;
+    const uint8_t* next_ = nullptr;
+    const uint8_t* end_ = nullptr;
+};
+
+}  // namespace Reassembly::jpeg

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "decoders/jpeg_model/JpegScan.h"
+#include "decoders/jpeg_model/SamplePlane.h"
+
+namespace Reassembly::jpeg {
+
+/// Takes the MCUs of a sequential scan, in order, and sums the sample differences across their seams.
+///
+/// Unless it is asked for all pixels, it computes and keeps only what later seams need: the bottom line of the last
+/// row's worth of MCUs, and the last MCU. That is some kilobytes, which keeps snapshots cheap.
+class JpegOutputBuffer {
+public:
+    /// With a reduction, all pixels are kept.
+    JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan, std::optional<Reduction> keepAllPixels);
+
+    /// Transforms and stores the next MCU. Unless `seams` is null, adds to it what the MCU contributes.
+    [[nodiscard]] JpegStatusCode putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
+
+    /// Null unless all pixels are kept.
+    [[nodiscard]] const SamplePlanes* planes() const { return planes_ ? &*planes_ : nullptr; }
+
+private:
+    struct McuPosition {
+        uint32_t column = 0;
+        uint32_t row = 0;
+    };
+    /// One row of samples for each block along a horizontal edge of an MCU.
+    using Edge = std::array<SampleRow, kMaxBlocksInMcu>;
+
+    [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;
+    [[nodiscard]] JpegStatusCode transformEdges(const JpegFrame& frame, const McuCoefficients& blocks, Edge* top,
+                                                Edge& bottom) const;
+    [[nodiscard]] JpegStatusCode transformAll(const JpegFrame& frame, const McuCoefficients& blocks, Edge& top,
+                                              Edge& bottom);
+    [[nodiscard]] SampleBlock samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
+                                        McuPosition mcu) const;
+    void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeamSum& seam) const;
+    void addVerticalSeam(const Edge& top, JpegSeamSum& seam) const;
+    void keep(const McuCoefficients& blocks, const Edge& bottom);
+
+    JpegScan scan_;
+    size_t blocksOnEdge_ = 0;
+    McuPosition next_;
+
+    /// For each column of MCUs, the bottom edge of the latest.
+    std::vector<SampleRow> bottomEdges_;
+    /// Its right edge is wanted only once a call, so it is kept untransformed.
+    McuCoefficients lastMcu_ = {};
+    McuPosition last_;
+    std::optional<SamplePlanes> planes_;
+};
+
+}  // namespace Reassembly::jpeg
