@@ -9,16 +9,20 @@
 namespace Reassembly::tiff {
 
 enum class Tag : uint16_t {
+    NewSubfileType = 254,
     ImageWidth = 256,
     ImageLength = 257,
     BitsPerSample = 258,
     Compression = 259,
+    Photometric = 262,
     Make = 271,
     Model = 272,
     StripOffsets = 273,
     SamplesPerPixel = 277,
+    RowsPerStrip = 278,
     StripByteCounts = 279,
     PlanarConfiguration = 284,
+    DateTime = 306,
     TileOffsets = 324,
     TileByteCounts = 325,
     SubIfds = 330,
@@ -26,8 +30,13 @@ enum class Tag : uint16_t {
     JpegByteCount = 514,
     ExifIfd = 34665,
     GpsIfd = 34853,
+    DateTimeOriginal = 36867,
     MakerNote = 37500,
+    ColorSpace = 40961,
+    PixelXDimension = 40962,
+    PixelYDimension = 40963,
     InteroperabilityIfd = 40965,
+    DngVersion = 50706,
     DngPrivateData = 50740,
 };
 
