@@ -2,11 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "decoders/shared/Decoder.h"
-#include "disk/store/PartitionInformationManager.h"
-#include "io/FileLayoutToByteStream.h"
+#include "ui_driver/LoadedFile.h"
 
 namespace Reassembly {
 
@@ -66,28 +64,16 @@ public:
 private:
     /// Makes `file` the one that is loaded. False when its bytes cannot be had.
     bool ensureData(const FileRecord& file);
-    bool getDataArray(const io::FileLayout& layout, RecordId id);
-    bool readData(const io::FileLayout& layout, uint64_t size);
-    [[nodiscard]] uint64_t sizeOf(const io::FileLayout& layout) const;
-
-    /// A decode of the loaded file that answers `needed`: the last one, or else a new one of `request`. Null on
-    /// failure.
-    const RecoveredFile* ensureDecoded(FileType type, DecodeFlag needed, DecodeFlags request);
+    /// Makes `decoded_` a decode of `file` that answers `needed`: the last one, or else a new one of `request`.
+    bool ensureDecoded(const FileRecord& file, DecodeFlag needed, DecodeFlags request);
     bool decodeAs(FileType type, DecodeFlags request);
 
     const PropertyList& metadataOf(const FileRecord& file);
     const PropertyList& propertiesOf(const FileRecord& file);
     ByteView handOut(const std::optional<ImageBuffer>& image);
 
-    io::FileLayoutToByteStream* stream_ = nullptr;
-    PartitionInformationManager* store_ = nullptr;
-    uint32_t clusterSize_ = 0;
-
-    std::vector<uint8_t> data_;
-    std::optional<RecordId> loadedId_;
-    uint64_t loadedRevision_ = 0;  ///< The store's, when `data_` was read.
-
-    std::optional<RecoveredFile> decoded_;  ///< May borrow `data_`.
+    LoadedFile file_;
+    std::optional<RecoveredFile> decoded_;  ///< May borrow the bytes of `file_`.
     DecodeFlags decodedFlags_;
     std::optional<ImageBuffer> scaled_;
     FileType lastImageType_ = FileType::Unknown;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoders/jpeg_model/JpegDecodeStatus.h"
 #include "decoders/shared/Decoder.h"
 
 namespace Reassembly {
@@ -13,5 +14,8 @@ public:
     /// The length of the JPEG, whose end is sought in the last block of `data`; 0 when it is not there.
     [[nodiscard]] static uint32_t findEnd(ByteView data, uint32_t blockSize);
 };
+
+/// "Unknown", with a diagnostic, for a number that names no colour space.
+[[nodiscard]] std::string jpegColorSpaceName(JpegColorSpace colorSpace);
 
 }  // namespace Reassembly

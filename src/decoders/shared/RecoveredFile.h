@@ -11,6 +11,8 @@ struct RecoveredFile {
 
     /// Puts the entries of each list of `found` in front of this record's own. True when there were any.
     bool prepend(RecoveredFile found);
+    /// The same, behind them.
+    bool append(RecoveredFile found);
 
     FileType fileType;
     uint32_t fileSize = 0;    ///< The true length; 0 when none was found or asked for.

@@ -1,0 +1,66 @@
+#include "ui_driver/LoadedFile.h"
+
+#include "decoders/shared/ImageBuffer.h"
+#include "disk/CorvaneTools.h"
+#include "utils/Arithmetic.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly {
+namespace {
+
+constexpr std::string_view kMethod = "Reassembly::RecoveredFileManager::getDataArray";
+
+}  // namespace
+
+bool LoadedFile::getDataArray(const io::FileLayout& layout, RecordId id) {
+    release();
+    const auto record = store_ && !layout.empty() ? store_->find(id) : std::nullopt;
+    if (!record) {
+        diagnose("_ERROR_ id: ", id, " not found in PIM in ", kMethod, ":", layout.empty() ? 1578 : 1659);
+        return false;
+    }
+    const uint64_t size = sizeToLoad(layout, *record);
+    if (size > kLargestFile) {
+        diagnose("_ERROR_ @ ", kMethod, " : 1679 size of file too large to load in memory : ", size);
+        return false;
+    }
+    if (!read(layout, size)) return false;
+    id_ = id;
+    revision_ = store_->revision();
+    return true;
+}
+
+void LoadedFile::release() {
+    bytes_ = std::vector<uint8_t>();
+    id_.reset();
+}
+
+uint64_t LoadedFile::sizeOf(const io::FileLayout& layout) const {
+    return checkedMul(CorvaneTools::countLayoutBlocks(layout), clusterSize_).value_or(UINT64_MAX);
+}
+
+uint64_t LoadedFile::sizeToLoad(const io::FileLayout& layout, const FileRecord& record) const {
+    const uint64_t inClusters = sizeOf(layout);
+    if (record.state != RecordState::Active || record.size <= 0) return inClusters;
+
+    const auto [smaller, larger] = std::minmax({inClusters, static_cast<uint64_t>(record.size)});
+    if (larger - smaller <= clusterSize_) return inClusters;
+    diagnose("_WARNING_ @ ", kMethod, " : 1672 File sizes are inconsistent.  Stored Filesize = ", record.size,
+             " Size calculated from the cluster range = ", inClusters);
+    return smaller;
+}
+
+bool LoadedFile::read(const io::FileLayout& layout, uint64_t size) {
+    const auto fail = [&](std::string_view what) {
+        diagnose("_ERROR_ ", what, " in RFM (createDataArray): ", layout.front().first());
+        return false;
+    };
+    if (!stream_ || !stream_->is_open()) return fail("FLBS not open");
+    auto bytes = allocateBytes(size);
+    if (!bytes) return fail("memory not created for data array");
+    if (!stream_->random_read(*bytes, layout)) return fail("Unable to do random read");
+    bytes_ = std::move(*bytes);
+    return true;
+}
+
+}  // namespace Reassembly
