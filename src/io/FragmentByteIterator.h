@@ -12,6 +12,8 @@ class FragmentByteIterator {
 public:
     FragmentByteIterator() = default;
     explicit FragmentByteIterator(std::span<const MemoryBlock* const> blocks) : laterBlocks_(blocks) { settle(); }
+    /// Walks plain memory, as if it were one block.
+    explicit FragmentByteIterator(std::span<const uint8_t> bytes) : bytes_(bytes) { settle(); }
 
     [[nodiscard]] bool atEnd() const { return bytes_.empty(); }
     [[nodiscard]] uint8_t operator*() const { return bytes_.front(); }

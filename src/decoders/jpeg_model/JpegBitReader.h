@@ -21,7 +21,7 @@ public:
             // Bits of a byte that fits only in part are put in again, in the same place, by the next fill.
             buffer_ |= loadWord(next_) >> count_;
             next_ += static_cast<unsigned>(63 - count_) / 8;
-            count_ |= 56;
+            count_ |= kLastByteAt;
         } else if (count_ < kFilledBits) {
             *this = filledBytewise(*this, source);
         }
@@ -38,7 +38,6 @@ public:
         return value;
     }
 
-    [[nodiscard]] int bitsBuffered() const { return count_; }
     /// More bits were taken than the data has.
     [[nodiscard]] bool overrun() const { return count_ < 0; }
 
@@ -51,6 +50,7 @@ public:
 
 private:
     static constexpr int kWordBytes = sizeof(uint64_t);
+    static constexpr int kLastByteAt = 56;
 
     static uint64_t loadWord(const uint8_t* bytes) {
         uint64_t word = 0;

@@ -95,6 +95,12 @@ struct JpegDecoderState {
     void bindInput(const JpegByteSource& source) { source.appendTo(input); }
     /// Back to a fresh state.
     void release() { *this = JpegDecoderState(); }
+
+    void reportMcus(JpegDecodeStatus& status) const {
+        status.mcuWidth = frame.mcuWidth();
+        status.mcuHeight = frame.mcuHeight();
+        status.mcusDecoded = mcuCount;
+    }
 };
 
 }  // namespace Reassembly

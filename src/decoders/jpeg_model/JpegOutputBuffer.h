@@ -29,19 +29,21 @@ private:
         uint32_t column = 0;
         uint32_t row = 0;
     };
-    /// One row of samples for each block along a horizontal edge of an MCU.
-    using Edge = std::array<SampleRow, kMaxBlocksInMcu>;
+    /// The first and the last row of samples of each block of an MCU.
+    struct Edges {
+        std::array<SampleRow, kMaxBlocksInMcu> top = {};
+        std::array<SampleRow, kMaxBlocksInMcu> bottom = {};
+    };
 
     [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;
-    [[nodiscard]] JpegStatusCode transformEdges(const JpegFrame& frame, const McuCoefficients& blocks, Edge* top,
-                                                Edge& bottom) const;
-    [[nodiscard]] JpegStatusCode transformAll(const JpegFrame& frame, const McuCoefficients& blocks, Edge& top,
-                                              Edge& bottom);
+    [[nodiscard]] JpegStatusCode transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges);
     [[nodiscard]] SampleBlock samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
                                         McuPosition mcu) const;
+    void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
+                            JpegSeams& seams) const;
     void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeamSum& seam) const;
-    void addVerticalSeam(const Edge& top, JpegSeamSum& seam) const;
-    void keep(const McuCoefficients& blocks, const Edge& bottom);
+    void addVerticalSeam(const Edges& edges, JpegSeamSum& seam) const;
+    void keep(const McuCoefficients& blocks, const Edges& edges);
 
     JpegScan scan_;
     size_t blocksOnEdge_ = 0;

@@ -27,7 +27,8 @@ public:
     [[nodiscard]] uint32_t countBlankBlocks(size_t component, uint32_t column, uint32_t row, uint64_t band,
                                             uint32_t limit) const;
 
-    /// The picture that the scans so far describe. Nothing when a block is out of range or there is no memory.
+    /// The picture that the scans so far describe, of the frame that the buffer was made for. Nothing when a block is
+    /// out of range or there is no memory.
     [[nodiscard]] std::optional<SamplePlanes> transform(const JpegFrame& frame, Reduction reduction) const;
 
 private:

@@ -7,6 +7,9 @@
 
 namespace Reassembly::jpeg {
 
+/// The highest bit at which a progressive scan may start or stop.
+inline constexpr uint8_t kMaxBitPosition = 10;
+
 /// What SOS says (T.81 B.2.3).
 struct ScanHeader {
     size_t componentCount = 0;
@@ -40,6 +43,10 @@ struct McuBlock {
     [[nodiscard]] bool onTopEdge() const { return row == 0; }
     [[nodiscard]] bool onBottomEdge() const { return row + 1 == rows; }
     [[nodiscard]] bool onLeftEdge() const { return column == 0; }
+
+    /// Where it lies among all the blocks of its component, given where its MCU lies.
+    [[nodiscard]] uint32_t planeColumn(uint32_t mcuColumn) const { return mcuColumn * columns + column; }
+    [[nodiscard]] uint32_t planeRow(uint32_t mcuRow) const { return mcuRow * rows + row; }
 };
 
 /// How a scan divides the picture into MCUs, and an MCU into blocks (T.81 A.2).

@@ -1,0 +1,121 @@
+#include "decoders/jpeg_model/JpegOutputBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Reassembly::jpeg {
+namespace {
+
+void addDifferences(const SampleRow& a, const SampleRow& b, JpegSeamSum& seam) {
+    int32_t sum = 0;
+    for (size_t i = 0; i < kBlockSide; ++i) sum += std::abs(a[i] - b[i]);
+    seam.sum += sum;
+    seam.pairs += kBlockSide;
+}
+
+SampleRow columnOf(const SampleBlock& samples, size_t x) {
+    SampleRow column;
+    std::ranges::transform(samples, column.begin(), [x](const SampleRow& row) { return row[x]; });
+    return column;
+}
+
+}  // namespace
+
+JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan, std::optional<Reduction> keepAllPixels)
+    : scan_(scan),
+      blocksOnEdge_(std::ranges::count_if(std::span(scan.blocks).first(scan.blocksInMcu), &McuBlock::onTopEdge)),
+      bottomEdges_(scan.mcusPerRow * blocksOnEdge_) {
+    if (!keepAllPixels) return;
+    planes_.emplace();
+    for (size_t i = 0; i < frame.componentCount; ++i) (*planes_)[i] = SamplePlane(frame, i, *keepAllPixels);
+}
+
+JpegStatusCode JpegOutputBuffer::putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams) {
+    Edges edges;
+    if (const auto code = transform(frame, blocks, edges); code != JpegStatusCode::Running) return code;
+    if (seams) addSeamDifferences(frame, blocks, edges, *seams);
+    keep(blocks, edges);
+    return JpegStatusCode::Running;
+}
+
+// Such a block is neither transformed nor tested, and counts in a seam as all zeros. Those below the picture are
+// spared only in the very last MCU.
+bool JpegOutputBuffer::isPadding(const McuBlock& block, McuPosition mcu) const {
+    return mcu.column + 1 == scan_.mcusPerRow &&
+           (block.overhangsRight || (block.overhangsBottom && mcu.row + 1 == scan_.mcuRows));
+}
+
+JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges) {
+    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
+        const McuBlock& block = scan_.blocks[i];
+        if (isPadding(block, next_)) continue;
+        const Dequantizer& dequant = frame.components[block.component].dequant;
+        if (!planes_) {
+            if (!inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i]))
+                return JpegStatusCode::SampleOutOfRange;
+            continue;
+        }
+
+        SampleBlock samples;
+        if (!inverseDct(dequant, blocks[i], samples)) return JpegStatusCode::SampleOutOfRange;
+        if (!(*planes_)[block.component].putBlock(block.planeColumn(next_.column), block.planeRow(next_.row),
+                                                  samples)) {
+            return JpegStatusCode::OutputRefused;
+        }
+        edges.top[i] = samples.front();
+        edges.bottom[i] = samples.back();
+    }
+    return JpegStatusCode::Running;
+}
+
+void JpegOutputBuffer::addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
+                                          JpegSeams& seams) const {
+    const auto earlierInCall = static_cast<uint32_t>(seams.componentPuts[scan_.blocks[0].component]);
+    const bool hasPredecessor = next_.column > 0 || next_.row > 0;
+    if (earlierInCall == 0 && hasPredecessor) addHorizontalSeam(frame, blocks, seams.horizontal);
+    if (earlierInCall < scan_.mcusPerRow && next_.row > 0) addVerticalSeam(edges, seams.vertical);
+
+    for (const McuBlock& block : std::span(scan_.blocks).first(scan_.blocksInMcu)) {
+        if (block.onTopEdge() && block.onLeftEdge()) ++seams.componentPuts[block.component];
+    }
+}
+
+// The MCU before counts as the left neighbour even when it ended the row above.
+void JpegOutputBuffer::addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks,
+                                         JpegSeamSum& seam) const {
+    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
+        if (!scan_.blocks[i].onLeftEdge()) continue;
+        const SampleBlock left = samplesOf(frame, lastMcu_, i + scan_.blocks[i].columns - 1, last_);
+        const SampleBlock right = samplesOf(frame, blocks, i, next_);
+        addDifferences(columnOf(left, kBlockSide - 1), columnOf(right, 0), seam);
+    }
+}
+
+SampleBlock JpegOutputBuffer::samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
+                                        McuPosition mcu) const {
+    const McuBlock& block = scan_.blocks[index];
+    SampleBlock samples;
+    if (isPadding(block, mcu) || !inverseDct(frame.components[block.component].dequant, blocks[index], samples))
+        return {};
+    return samples;
+}
+
+void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeamSum& seam) const {
+    size_t above = next_.column * blocksOnEdge_;
+    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
+        if (scan_.blocks[i].onTopEdge()) addDifferences(bottomEdges_[above++], edges.top[i], seam);
+    }
+}
+
+void JpegOutputBuffer::keep(const McuCoefficients& blocks, const Edges& edges) {
+    size_t slot = next_.column * blocksOnEdge_;
+    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
+        if (scan_.blocks[i].onBottomEdge()) bottomEdges_[slot++] = edges.bottom[i];
+    }
+    std::copy_n(blocks.begin(), scan_.blocksInMcu, lastMcu_.begin());
+
+    last_ = next_;
+    if (++next_.column == scan_.mcusPerRow) next_ = {.column = 0, .row = next_.row + 1};
+}
+
+}  // namespace Reassembly::jpeg
