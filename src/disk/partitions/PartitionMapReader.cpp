@@ -46,7 +46,11 @@ bool PartitionMapReader::decode() {
     queryStorageDescriptor(stream_, container_);
     if (!window_->map({kLeadingSectors})) return false;
 
-    if (std::ranges::any_of(decoders_, [&](const auto& decoder) { return decoder->decode(*window_); })) {
+    const int64_t realBytes = std::max(container_.diskBytes, window_->streamSize());
+    const bool hasMap = std::ranges::any_of(decoders_, [&](const auto& decoder) { return decoder->decode(*window_); });
+    // A map may claim any size: those of hybrid CD images claim terabytes.
+    container_.diskBytes = std::min(container_.diskBytes, realBytes);
+    if (hasMap) {
         addUnpartitionedSpace();
     } else {
         container_.add(PartitionType::WholeDisk, 0, container_.diskBytes);
