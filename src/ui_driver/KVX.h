@@ -7,15 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "carving/reassembly/JpegReassemblyConfiguration.h"
-#include "io/BlockLayout.h"
-#include "io/FileSystemConfiguration.h"
-#include "io/InputStream.h"
+#include "carving/collation/CollationEngine.h"
+#include "carving/collation/ContainerMgmt.h"
+#include "carving/config/CollationEngineConfiguration.h"
+#include "carving/reassembly/JpegReassembly.h"
+#include "io/MediaStream.h"
 #include "utils/ByteView.h"
 
 namespace Reassembly {
-
-class PartitionInformationManager;
 
 enum class LoadResult : int32_t {
     Loaded = 0,
@@ -91,6 +90,45 @@ public:
     /// Creates or overwrites a file. True only when all of it was written, flushed and closed.
     static bool writeBufferToFile(const std::u16string& path, ByteView bytes);
     static bool writeBufferToFile(const std::u16string& path, const PieceSource& nextPiece);
+
+private:
+    LoadResult mapFirstWindow(const std::u16string& drivePath, const io::BlockLayout& blocksToMap,
+                              FileSystemConfiguration& configuration, io::InputStream& stream);
+    LoadResult createEngine(PartitionInformationManager& store);
+    void releaseCollationObjects();
+
+    ReassemblyResult recoverWindow(PartitionInformationManager& store);
+    ReassemblyResult jpegRecovery(const Bin& bin, const HeaderPtrContainer& headers,
+                                  PartitionInformationManager& store);
+    bool recordLeftovers(bool reassemblyOn);
+
+    /// The former object is destroyed outside the lock, once no polling thread can reach it.
+    template <class Polled>
+    void replace(std::unique_ptr<Polled>& member, std::unique_ptr<Polled> next = nullptr) {
+        std::unique_lock lock(pollLock_);
+        member.swap(next);
+        lock.unlock();
+        next.reset();
+    }
+
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<Stage> stage_ = Stage::Idle;
+
+    std::optional<JpegReassemblyConfiguration> reassemblyConfiguration_;
+    JpegReassemblySettings settings_;
+    int32_t reassemblyRuns_ = 0;
+
+    CollationEngineConfiguration collationConfiguration_;
+    std::unique_ptr<io::MediaStream> window_;
+    ContainerMgmt bins_;
+    bool isLoaded_ = false;
+    /// The last pass may have found incomplete files that are not in the store yet.
+    bool hasLeftovers_ = false;
+
+    /// Held by a polling thread while it uses the two objects below, and by the working thread to replace one.
+    mutable std::mutex pollLock_;
+    std::unique_ptr<CollationEngine> engine_;
+    std::unique_ptr<JpegReassembly> reassembly_;
 };
 
 }  // namespace Reassembly

@@ -39,6 +39,14 @@ Bytes prose(size_t size, uint64_t seed) {
     return bytesOf(text);
 }
 
+Bytes foreignData(size_t size, uint64_t seed) {
+    switch (seed % 3) {
+        case 0: return noise(size, seed);
+        case 1: return prose(size, seed);
+        default: return Bytes(size);
+    }
+}
+
 void append(Bytes& to, ByteView more) {
     to.insert(to.end(), more.begin(), more.end());
 }

@@ -16,6 +16,8 @@ using Bytes = std::vector<uint8_t>;
 [[nodiscard]] Bytes noise(size_t size, uint64_t seed = 1);
 /// English sentences, the same for the same seed.
 [[nodiscard]] Bytes prose(size_t size, uint64_t seed = 1);
+/// Noise, prose or zeros, as the seed has it.
+[[nodiscard]] Bytes foreignData(size_t size, uint64_t seed);
 
 void append(Bytes& to, ByteView more);
 /// Appends a number of `width` bytes.

@@ -13,6 +13,14 @@ const std::filesystem::path kSamples = "/usr/share/forensics-samples/original-fi
 
 constexpr size_t kPixelBytes = 3;
 
+PhotoSize sizeOfPpm(ByteView ppm) {
+    std::istringstream header(std::string(ppm.from(0, 32).text()));
+    std::string magic;
+    PhotoSize size;
+    header >> magic >> size.width >> size.height;
+    return size;
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> measuringPhotos() {
@@ -39,13 +47,13 @@ std::vector<std::filesystem::path> scoringPhotos() {
             kSamples / "pic2/IMG_20200608_111614.jpg"};
 }
 
+PhotoSize sizeOfPhoto(const std::filesystem::path& photo) {
+    return sizeOfPpm(run(concatenate("djpeg -rgb ", shellWord(photo), " | head -c 32")));
+}
+
 Bytes cropPhoto(const std::filesystem::path& photo, const Crop& crop, int eighths) {
     const Bytes whole = run(concatenate("djpeg -rgb -scale ", eighths, "/8 ", shellWord(photo)));
-    std::istringstream header(std::string(ByteView(whole).from(0, 32).text()));
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    header >> magic >> width >> height;
+    const auto [width, height] = sizeOfPpm(whole);
     if (crop.left + crop.width > width || crop.top + crop.height > height) {
         throw std::out_of_range("the crop does not fit in " + photo.string());
     }

@@ -16,6 +16,14 @@ namespace Reassembly::test {
 /// For tests and the benchmark.
 [[nodiscard]] std::vector<std::filesystem::path> scoringPhotos();
 
+struct PhotoSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// In pixels.
+[[nodiscard]] PhotoSize sizeOfPhoto(const std::filesystem::path& photo);
+
 struct Crop {
     int width = 0;
     int height = 0;

@@ -1,0 +1,50 @@
+#include "carving/carvers/sht/BreakDetector.h"
+
+#include <algorithm>
+
+namespace Reassembly {
+namespace {
+
+/// The mean of no more scores than these says too little about the image.
+constexpr int64_t kScoresBeforeAdapting = 10;
+
+}  // namespace
+
+void BreakDetector::weigh(BlockNumber block, BlockScore score) {
+    if (foundBreak_) return;
+    if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
+    if (firstScoredBlock_ && undecidedBlocks_ == 0) adaptThreshold(score.score);
+
+    lastScore_ = score.score;
+    ratio_ *= statistics_.likelihoodRatio(score.score);
+    if (ratio_ <= JoinStatistics::kLowerRatioLimit || score.score < threshold_) {
+        lastAccepted_ = block;
+        acceptedMcus_ = scorer_.getDecodedMcuCount();
+        ratio_ = 1;
+        undecidedBlocks_ = 0;
+    } else {
+        foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
+        ++undecidedBlocks_;
+    }
+}
+
+BlockNumber BreakDetector::bestEnd() const {
+    const bool lastBlockFits = !foundBreak_ && undecidedBlocks_ == 1 && lastScore_ < JoinStatistics::kLastScoreLimit;
+    return lastAccepted_ + (lastBlockFits ? 1 : 0);
+}
+
+/// A picture full of detail has rough seams everywhere, so the threshold follows its mean score.
+void BreakDetector::adaptThreshold(double score) {
+    scoreSum_ += score;
+    if (++scoreCount_ > kScoresBeforeAdapting) {
+        threshold_ = std::max(JoinStatistics::kMinimumMeanScore, scoreSum_ / static_cast<double>(scoreCount_));
+    }
+}
+
+/// Past a whole row, foreign data would be compared with itself and could look like a good fit.
+bool BreakDetector::hasUndecidedRow() const {
+    const uint32_t row = scorer_.getMcusPerRow();
+    return row != 0 && scorer_.getDecodedMcuCount() - acceptedMcus_ > row;
+}
+
+}  // namespace Reassembly

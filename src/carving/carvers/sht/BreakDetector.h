@@ -1,0 +1,46 @@
+#pragma once
+
+#include "carving/carvers/sht/JoinStatistics.h"
+#include "carving/carvers/sht/SHTScorer.h"
+
+namespace Reassembly {
+
+/// Wald's sequential probability ratio test over the scores of one image's blocks. Accepting a block also accepts the
+/// undecided ones before it. Borrows the statistics and the scorer.
+class BreakDetector {
+public:
+    BreakDetector(const JoinStatistics& statistics, const SHTScorer& scorer, BlockNumber start)
+        : statistics_(statistics), scorer_(scorer), lastAccepted_(start) {}
+
+    /// Weighs the block that the scorer has just scored. Once the break is found, nothing changes any more.
+    void weigh(BlockNumber block, BlockScore score);
+
+    [[nodiscard]] bool foundBreak() const { return foundBreak_; }
+    /// The start block until one has been accepted.
+    [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
+    /// The end of the run when no more evidence will come.
+    [[nodiscard]] BlockNumber bestEnd() const;
+    /// The first block that had a seam to score.
+    [[nodiscard]] std::optional<BlockNumber> firstScoredBlock() const { return firstScoredBlock_; }
+
+private:
+    void adaptThreshold(double score);
+    [[nodiscard]] bool hasUndecidedRow() const;
+
+    const JoinStatistics& statistics_;
+    const SHTScorer& scorer_;
+
+    double ratio_ = 1;
+    double threshold_ = JoinStatistics::kMinimumMeanScore;
+    double scoreSum_ = 0;
+    int64_t scoreCount_ = 0;
+    double lastScore_ = 0;
+
+    BlockNumber lastAccepted_;
+    uint32_t acceptedMcus_ = 0;
+    int64_t undecidedBlocks_ = 0;
+    std::optional<BlockNumber> firstScoredBlock_;
+    bool foundBreak_ = false;
+};
+
+}  // namespace Reassembly

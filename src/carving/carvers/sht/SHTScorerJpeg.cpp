@@ -1,0 +1,92 @@
+#include "carving/carvers/sht/SHTScorerJpeg.h"
+
+#include <new>
+
+#include "carving/carvers/sht/JpegLimits.h"
+#include "decoders/jpeg_model/JpegDecoder.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly {
+namespace {
+
+constexpr uint64_t kMostProgressiveBytes = 2 << 20;
+constexpr double kWorstScore = 1;
+
+}  // namespace
+
+struct SHTScorerJpeg::Image {
+    JpegDecoderState decoder;
+    JpegDecodeStatus status;
+    BlockNumber headerId = kNoBlock;
+    uint64_t bytesFed = 0;
+    /// 0 until the start of scan.
+    uint32_t mcusPerRow = 0;
+};
+
+SHTScorerJpeg::SHTScorerJpeg() {
+    reset();
+}
+
+SHTScorerJpeg::~SHTScorerJpeg() = default;
+
+bool SHTScorerJpeg::begin(BlockNumber headerId) {
+    if (!reset()) return false;
+    image_->headerId = headerId;
+    return true;
+}
+
+BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
+    if (!image_) return {ScoreStatus::DecoderError, kWorstScore};
+    JpegDecodeStatus& status = image_->status;
+    const bool geometryKnown = image_->mcusPerRow != 0;
+    image_->bytesFed += bytes.size();
+    if (geometryKnown && ignoreZeroes_) status.options.zeroHandlingOption = kIgnoreZeroesOption;
+
+    if (!decodeJpegBuffer(image_->decoder, bytes, status) || isError(status.status)) {
+        return {ScoreStatus::DecoderError, kWorstScore};
+    }
+    if (status.status == JpegStatusCode::Complete) return {ScoreStatus::EndOfImage, status.score};
+    if (status.progressive && image_->bytesFed > kMostProgressiveBytes) return {ScoreStatus::ProgressiveLimit, 0};
+    if (!geometryKnown) return learnGeometry();
+    if (status.mcusDecoded <= image_->mcusPerRow) return {ScoreStatus::NotScoredYet, 0};
+    return {ScoreStatus::Scored, status.score};
+}
+
+BlockScore SHTScorerJpeg::learnGeometry() {
+    const JpegDecodeStatus& status = image_->status;
+    if (status.mcuWidth != 0 && isTooLarge(status)) {
+        diagnose("_ERROR_ SHTScorerJpeg jpeg is too large: HID: ", image_->headerId, "  ", status.width, " x ",
+                 status.height);
+        return {ScoreStatus::TooLarge, kWorstScore};
+    }
+    image_->mcusPerRow = mcusPerRow(status);
+    return {ScoreStatus::NotScoredYet, 0};
+}
+
+uint32_t SHTScorerJpeg::getDecodedMcuCount() const {
+    return image_ ? image_->status.mcusDecoded : 0;
+}
+
+uint32_t SHTScorerJpeg::getMcusPerRow() const {
+    return image_ ? image_->mcusPerRow : 0;
+}
+
+bool SHTScorerJpeg::reset() {
+    release();
+    try {
+        image_ = std::make_unique<Image>();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void SHTScorerJpeg::release() {
+    image_.reset();
+}
+
+JpegDecodeStatus SHTScorerJpeg::getStatus() const {
+    return image_ ? image_->status : JpegDecodeStatus();
+}
+
+}  // namespace Reassembly

@@ -1,0 +1,129 @@
+#include "carving/reassembly/BestFirstSearch.h"
+
+#include "carving/collation/StoreRecords.h"
+#include "carving/reassembly/SequentialExtension.h"
+
+namespace Reassembly {
+namespace {
+
+/// The shares of the progress, in percent.
+constexpr size_t kInitialPassShare = 20;
+constexpr size_t kExtensionShare = 70;
+constexpr int32_t kDone = 100;
+
+/// Bounds the memory on a medium that is nothing but headers.
+constexpr size_t kMostKeptDecoders = 512;
+
+/// True when the fragment brings a path that ends within its headers to the image data.
+bool probeCandidate(PathDecoder decoder, const Fragment& fragment) {
+    return decoder.decode(fragment) && decoder.reachedScan();
+}
+
+}  // namespace
+
+ReassemblyResult BestFirstSearch::run(std::span<Path> paths) {
+    std::vector<PathState> states(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        states[i].path = &paths[i];
+        start(states[i]);
+        if (interruption_) return *interruption_;
+        progress_ = static_cast<int32_t>((i + 1) * kInitialPassShare / paths.size());
+    }
+    while (!bids_.empty()) {
+        const Bid bid = bids_.top();
+        bids_.pop();
+        serve(bid);
+        if (interruption_) return *interruption_;
+        progress_ = static_cast<int32_t>(kInitialPassShare + finished_ * kExtensionShare / paths.size());
+    }
+    progress_ = kDone;
+    return allRecorded_ ? ReassemblyResult::Finished : ReassemblyResult::Failed;
+}
+
+void BestFirstSearch::start(PathState& state) {
+    const PathDecoder* decoder = decodePath(state);
+    if (decoder) state.candidates = findCandidates(context_, *state.path, *decoder);
+    if (isInterrupted()) return;
+
+    const bool isHopeless = !decoder || (!decoder->reachedScan() && !state.candidates.empty() &&
+                                         !probeCandidate(*decoder, *state.candidates.back().fragment));
+    if (isHopeless) {
+        state.path->setOpen(false);
+        state.candidates.clear();
+    }
+    bidOrFinish(state);
+}
+
+void BestFirstSearch::serve(const Bid& bid) {
+    PathState& state = *bid.state;
+    const FragmentPool::Set& untaken = pool_.fullSet();
+    const bool wasTaken = !untaken.empty() && !untaken.contains(bid.candidate.fragment);
+    const bool grew = !wasTaken && !untaken.empty() && extend(state, *bid.candidate.fragment);
+    // Even when the time is up, a photo that has just been completed is not thrown away.
+    if (state.path->isComplete()) finish(state);
+    if (isInterrupted()) return;
+
+    if (!wasTaken && ++state.calls >= context_.settings.max_number_calls) {
+        if (!state.path->isComplete()) finish(state);
+        return;
+    }
+    if (grew) pool_.addNearSuccessors(*state.path->getLastFragment());
+    if (state.path->isComplete()) return;
+    if (grew || wasTaken) searchAgain(state);
+    if (!isInterrupted()) bidOrFinish(state);
+}
+
+/// False when the path gained nothing.
+bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
+    const PathDecoder* decoder = decodePath(state);
+    if (!decoder) return false;
+    const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate);
+    for (const Fragment* fragment : extension.fragments) {
+        state.path->addFragment(fragment);
+        pool_.remove(*fragment);
+    }
+    state.path->setComplete(extension.completesImage);
+    return !extension.fragments.empty();
+}
+
+void BestFirstSearch::searchAgain(PathState& state) {
+    state.candidates.clear();
+    if (const PathDecoder* decoder = decodePath(state))
+        state.candidates = findCandidates(context_, *state.path, *decoder);
+}
+
+void BestFirstSearch::bidOrFinish(PathState& state) {
+    if (state.candidates.empty()) return finish(state);
+    bids_.push({state.candidates.back(), &state});
+    state.candidates.pop_back();
+    if (keptDecoders_ > kMostKeptDecoders) dropDecoder(state);
+}
+
+void BestFirstSearch::finish(PathState& state) {
+    dropDecoder(state);
+    ++finished_;
+    allRecorded_ &= CorvaneTools::insertPath(store_, *state.path);
+}
+
+/// A decoder at the end of the path, or null when the path does not decode.
+const PathDecoder* BestFirstSearch::decodePath(PathState& state) {
+    if (!state.decoder) {
+        state.decoder = std::make_unique<PathDecoder>(context_.settings);
+        ++keptDecoders_;
+    }
+    if (!state.decoder->decodePath(*state.path)) dropDecoder(state);
+    return state.decoder.get();
+}
+
+void BestFirstSearch::dropDecoder(PathState& state) {
+    if (state.decoder) --keptDecoders_;
+    state.decoder.reset();
+}
+
+bool BestFirstSearch::isInterrupted() {
+    if (context_.control.isTimedOut()) interruption_ = ReassemblyResult::TimedOut;
+    if (context_.control.isStopped()) interruption_ = ReassemblyResult::Stopped;
+    return interruption_.has_value();
+}
+
+}  // namespace Reassembly

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <queue>
+
+#include "carving/reassembly/CandidateSearch.h"
+#include "carving/reassembly/JpegReassembly.h"
+
+namespace Reassembly {
+
+/// One run of the reassembly. Every unfinished path bids for its best candidate, and the best bid of all is served
+/// first, so that a fragment goes to the photo that it fits best. Borrows all that it is given.
+class BestFirstSearch {
+public:
+    /// `pool` is the context's.
+    BestFirstSearch(const SearchContext& context, FragmentPool& pool, PartitionInformationManager& store,
+                    std::atomic<int32_t>& progress)
+        : context_(context), pool_(pool), store_(store), progress_(progress) {}
+
+    /// Extends the paths, each of which holds only its header, and records them.
+    ReassemblyResult run(std::span<Path> paths);
+
+private:
+    struct PathState {
+        Path* path = nullptr;
+        /// Kept so that the path need not be decoded from its start again; may be null.
+        std::unique_ptr<PathDecoder> decoder = {};
+        std::vector<ReassemblyCandidate> candidates = {};  ///< The best last.
+        int32_t calls = 0;
+    };
+
+    struct Bid {
+        ReassemblyCandidate candidate;
+        PathState* state;
+
+        /// The lowest score is served first, and of equal ones the earlier header's.
+        bool operator<(const Bid& other) const {
+            return std::tie(other.candidate.score, other.state) < std::tie(candidate.score, state);
+        }
+    };
+
+    void start(PathState& state);
+    void serve(const Bid& bid);
+    bool extend(PathState& state, const Fragment& candidate);
+    void searchAgain(PathState& state);
+    void bidOrFinish(PathState& state);
+    void finish(PathState& state);
+
+    const PathDecoder* decodePath(PathState& state);
+    void dropDecoder(PathState& state);
+    bool isInterrupted();
+
+    const SearchContext& context_;
+    FragmentPool& pool_;
+    PartitionInformationManager& store_;
+    std::atomic<int32_t>& progress_;
+
+    std::priority_queue<Bid> bids_;
+    size_t keptDecoders_ = 0;
+    size_t finished_ = 0;
+    bool allRecorded_ = true;
+    std::optional<ReassemblyResult> interruption_;
+};
+
+}  // namespace Reassembly

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "carving/reassembly/PathDecoder.h"
+#include "carving/reassembly/SearchContext.h"
+
+namespace Reassembly {
+
+/// A fragment that may continue a path.
+struct ReassemblyCandidate {
+    const Fragment* fragment;
+    double score;
+};
+
+/// Tries fragments on a decoder that stands at the end of the path: the likely ones first, and the nearest first,
+/// forward and then backward. A very good fit ends the search. Returns those that fit at all, the best last.
+[[nodiscard]] std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, const Path& path,
+                                                              const PathDecoder& decoder);
+
+}  // namespace Reassembly

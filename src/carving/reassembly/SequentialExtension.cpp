@@ -1,0 +1,77 @@
+#include "carving/reassembly/SequentialExtension.h"
+
+#include <utility>
+
+namespace Reassembly {
+namespace {
+
+/// After more rejections in a row than these, a very bad seam declares the break.
+constexpr size_t kToleratedRejections = 2;
+
+/// Judges the seams of a run of fragments, and knows how many from its start belong to the image.
+class SeamJudge {
+public:
+    SeamJudge(const JpegReassemblySettings& settings, const PathDecoder& decoder, bool isAdjacent)
+        : settings_(settings),
+          mcusPerRow_(decoder.mcusPerRow()),
+          acceptedMcus_(decoder.mcusDecoded()),
+          padding_(isAdjacent ? settings.padding_sequential : 0) {}
+
+    void weigh(double score, uint32_t mcusDecoded) {
+        if (foundBreak_) return;
+        const double threshold = rejected_ > 0 ? settings_.threshold_low : settings_.threshold_sequential;
+        if (score <= threshold + std::exchange(padding_, 0)) {
+            accepted_ += std::exchange(rejected_, 0) + 1;
+            acceptedMcus_ = mcusDecoded;
+        } else {
+            ++rejected_;
+            foundBreak_ = (rejected_ > kToleratedRejections && score > settings_.threshold_ignore_match) ||
+                          mcusDecoded - acceptedMcus_ > mcusPerRow_;
+        }
+    }
+
+    [[nodiscard]] size_t accepted() const { return accepted_; }
+
+private:
+    const JpegReassemblySettings& settings_;
+    uint32_t mcusPerRow_;
+    uint32_t acceptedMcus_;
+    double padding_;
+    size_t accepted_ = 0;
+    size_t rejected_ = 0;  ///< Since the last one accepted.
+    bool foundBreak_ = false;
+};
+
+}  // namespace
+
+Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
+                             const Fragment& candidate) {
+    const JpegReassemblySettings& settings = context.settings;
+    const FragmentPool::Set& pool = context.pool.fullSet();
+    const bool isAdjacent = path.getLastFragment()->blockRange().isFollowedBy(candidate.blockRange());
+    SeamJudge judge(settings, decoder, isAdjacent);
+
+    std::vector<const Fragment*> run;
+    for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
+        const Fragment& fragment = **next;
+        if (context.control.isStopped()) return {};
+        if (context.isExcluded(path, fragment) || (!run.empty() && isGapBetween(*run.back(), fragment))) break;
+
+        const std::optional<double> score = decoder.decode(fragment);
+        // A single fragment that leads straight into an error most likely fitted by chance.
+        if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
+        if (!score) break;
+        run.push_back(&fragment);
+
+        if (decoder.reachedEnd()) {
+            const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
+            if (needsGoodSeam && *score > settings.threshold_low) return {};
+            return {.fragments = std::move(run), .completesImage = true};
+        }
+        judge.weigh(*score, decoder.mcusDecoded());
+    }
+    run.resize(judge.accepted());
+    return {.fragments = std::move(run)};
+}
+
+}  // namespace Reassembly
