@@ -66,7 +66,8 @@ bool FATTableDecoder::addRoot() {
         root.layout.add(geometry_.rootAreaSectors());
     }
     if (!addFile(root, RecordState::Active)) return false;
-    liveFolders_.push_back({.id = root.id});
+    rootId_ = root.id;
+    liveFolders_.push_back({root.id, root.layout});
     return true;
 }
 
@@ -74,49 +75,47 @@ bool FATTableDecoder::addRoot() {
 /// folder, whose entries must stay its own, or to a live file, whose bytes are no entries.
 void FATTableDecoder::walkFolders(io::MediaStream& window) {
     while (!liveFolders_.empty() || !deletedFolders_.empty()) {
-        const bool isLive = !liveFolders_.empty();
-        auto& queue = isLive ? liveFolders_ : deletedFolders_;
-        const PendingFolder folder = queue.front();
+        auto& queue = liveFolders_.empty() ? deletedFolders_ : liveFolders_;
+        const PendingFolder folder = std::move(queue.front());
         queue.pop_front();
-        if (isLive || !isClaimed(folder.firstCluster)) walkFolder(window, folder.id);
+        if (!folder.isDeleted || !isClaimed(folder.firstCluster)) walkFolder(window, folder);
     }
 }
 
-void FATTableDecoder::walkFolder(io::MediaStream& window, RecordId id) {
-    const auto folder = findFileRecord(id);
-    if (!folder) return;
+void FATTableDecoder::walkFolder(io::MediaStream& window, const PendingFolder& folder) {
     longName_ = {};
-    for (const io::BlockRange& sectors : folder->layout) {
-        if (walkedSectors_.insert(sectors)) walkDirectory(window, sectors, *folder);
+    for (const io::BlockRange& sectors : folder.sectors) {
+        if (walkedSectors_.insert(sectors)) walkDirectory(window, sectors, folder);
     }
 }
 
-void FATTableDecoder::walkDirectory(io::MediaStream& window, const io::BlockRange& sectors, const FileRecord& folder) {
+void FATTableDecoder::walkDirectory(io::MediaStream& window, const io::BlockRange& sectors,
+                                    const PendingFolder& folder) {
     SectorCursor cursor(window, sectors);
     ByteView sector = cursor.next();
-    if (sector.empty()) diagnose(folder.state == RecordState::Deleted ? ":( :(" : " :( ");
+    if (sector.empty()) diagnose(folder.isDeleted ? ":( :(" : " :( ");
 
     for (; !sector.empty(); sector = cursor.next()) {
         for (size_t at = 0; at < sector.size(); at += FATDirectoryEntry::kBytes) {
-            if (!addEntry({sector.slice(at, FATDirectoryEntry::kBytes), geometry_.entryCount()}, folder)) return;
+            if (!addEntry({sector.slice(at, FATDirectoryEntry::kBytes), geometry_.entryCount()}, folder.id)) return;
         }
     }
 }
 
 /// False when the slot shows that these sectors hold something other than a folder.
-bool FATTableDecoder::addEntry(const FATDirectoryEntry& slot, const FileRecord& folder) {
+bool FATTableDecoder::addEntry(const FATDirectoryEntry& slot, RecordId parentId) {
     using Kind = FATDirectoryEntry::Kind;
     switch (slot.kind()) {
         case Kind::Nothing: break;
         case Kind::LongNameFragment: longName_.prepend(slot.fragmentText()); break;
         case Kind::VolumeLabel:
             // Only the root can hold the label. Anywhere else it is data that overwrote a deleted folder.
-            if (folder.flags.has(RecordFlag::NoOwnEntry)) entry().info.name = slot.storedName();
+            if (parentId == rootId_) entry().info.name = slot.storedName();
             break;
-        case Kind::Folder: slot.isDeleted() ? addDeletedFolder(slot, folder) : addLiveFolder(slot, folder); break;
+        case Kind::Folder: slot.isDeleted() ? addDeletedFolder(slot, parentId) : addLiveFolder(slot, parentId); break;
         case Kind::File:
             if (!slot.isDeleted() && slot.firstCluster() >= geometry_.entryCount()) return false;
-            addFileEntry(slot, folder);
+            addFileEntry(slot, parentId);
             break;
     }
     return true;
@@ -124,35 +123,37 @@ bool FATTableDecoder::addEntry(const FATDirectoryEntry& slot, const FileRecord& 
 
 // ---- Records
 
-void FATTableDecoder::describe(FileRecord& record, const FATDirectoryEntry& slot, const FileRecord& folder) {
-    record.parentId = folder.id;
+void FATTableDecoder::nameAndPlace(FileRecord& record, const FATDirectoryEntry& slot, RecordId parentId) {
+    record.parentId = parentId;
     record.name = slot.buildShortName();
     setSecondName(record, longName_.take());
 }
 
-void FATTableDecoder::addLiveFolder(const FATDirectoryEntry& slot, const FileRecord& parent) {
+void FATTableDecoder::addLiveFolder(const FATDirectoryEntry& slot, RecordId parentId) {
     FileRecord folder = makeFolderRecord(RecordFlag::Live);
-    describe(folder, slot, parent);
+    nameAndPlace(folder, slot, parentId);
     folder.layout = claimFolderChain(slot.firstCluster());
-    if (!folder.layout.empty() && addFile(folder, RecordState::Active)) liveFolders_.push_back({.id = folder.id});
+    if (folder.layout.empty() || !addFile(folder, RecordState::Active)) return;
+    liveFolders_.push_back({folder.id, folder.layout});
 }
 
-void FATTableDecoder::addDeletedFolder(const FATDirectoryEntry& slot, const FileRecord& parent) {
+void FATTableDecoder::addDeletedFolder(const FATDirectoryEntry& slot, RecordId parentId) {
     FileRecord folder = makeFolderRecord(RecordFlag::Deleted);
-    describe(folder, slot, parent);
+    nameAndPlace(folder, slot, parentId);
     copyTimes(folder, slot);
     const BlockNumber cluster = slot.firstCluster();
     if (geometry_.isDataCluster(cluster)) folder.layout = {geometry_.sectorsOf({cluster, cluster})};
-    if (addFile(folder, RecordState::Deleted)) deletedFolders_.push_back({folder.id, cluster});
+    if (!addFile(folder, RecordState::Deleted)) return;
+    deletedFolders_.push_back({.id = folder.id, .sectors = folder.layout, .firstCluster = cluster, .isDeleted = true});
 }
 
-void FATTableDecoder::addFileEntry(const FATDirectoryEntry& slot, const FileRecord& parent) {
+void FATTableDecoder::addFileEntry(const FATDirectoryEntry& slot, RecordId parentId) {
     const BlockNumber cluster = slot.firstCluster();
     const bool hasLostItsChain = !slot.isDeleted() && fat_->getFatEntry(cluster) == FileAllocationTable::kFree;
     const bool isLive = !slot.isDeleted() && !hasLostItsChain;
 
     FileRecord file;
-    describe(file, slot, parent);
+    nameAndPlace(file, slot, parentId);
     copyTimes(file, slot);
     file.size = hasLostItsChain ? 0 : slot.size();
     file.layout = slot.isDeleted() ? io::FileLayout{{cluster, cluster}} : fat_->followChain(cluster);

@@ -23,24 +23,27 @@ public:
     bool populateUnallocatedSpace(io::MediaStream& window) override;
 
 private:
-    /// A stored folder whose entries are still to be read.
+    /// A stored folder whose entries are still to be read. Fetching its record again would have the store map an
+    /// old segment, and then the newest, for every folder.
     struct PendingFolder {
         RecordId id = 0;
+        io::FileLayout sectors;
         BlockNumber firstCluster = 0;
+        bool isDeleted = false;
     };
 
     bool readFat(io::MediaStream& window);
 
     bool addRoot();
     void walkFolders(io::MediaStream& window);
-    void walkFolder(io::MediaStream& window, RecordId id);
-    void walkDirectory(io::MediaStream& window, const io::BlockRange& sectors, const FileRecord& folder);
-    bool addEntry(const FATDirectoryEntry& slot, const FileRecord& folder);
+    void walkFolder(io::MediaStream& window, const PendingFolder& folder);
+    void walkDirectory(io::MediaStream& window, const io::BlockRange& sectors, const PendingFolder& folder);
+    bool addEntry(const FATDirectoryEntry& slot, RecordId parentId);
 
-    void describe(FileRecord& record, const FATDirectoryEntry& slot, const FileRecord& folder);
-    void addLiveFolder(const FATDirectoryEntry& slot, const FileRecord& parent);
-    void addDeletedFolder(const FATDirectoryEntry& slot, const FileRecord& parent);
-    void addFileEntry(const FATDirectoryEntry& slot, const FileRecord& parent);
+    void nameAndPlace(FileRecord& record, const FATDirectoryEntry& slot, RecordId parentId);
+    void addLiveFolder(const FATDirectoryEntry& slot, RecordId parentId);
+    void addDeletedFolder(const FATDirectoryEntry& slot, RecordId parentId);
+    void addFileEntry(const FATDirectoryEntry& slot, RecordId parentId);
     [[nodiscard]] io::FileLayout claimFolderChain(BlockNumber firstCluster);
     [[nodiscard]] bool isClaimed(BlockNumber cluster);
 
@@ -49,6 +52,7 @@ private:
     FATGeometry geometry_;
     std::optional<FileAllocationTable> fat_;
 
+    RecordId rootId_ = 0;
     std::deque<PendingFolder> liveFolders_;
     std::deque<PendingFolder> deletedFolders_;
     io::BlockLayout walkedSectors_;  ///< Each is walked once, which also ends a loop of folders.
