@@ -63,7 +63,7 @@ inline void expectCarves(SequentialCarver&& carver, const std::vector<CarverCase
 }
 
 /// Expects the carve to end with the block that holds the byte at `offset`, whatever the block size.
-inline void expectEndAtByte(SequentialCarver&& carver, const Bytes& file, CarveResult result, size_t offset) {
+void expectEndAtByte(auto&& carver, const Bytes& file, CarveResult result, size_t offset) {
     for (const int32_t blockSize : kBlockSizes) {
         const Carve expected{result, static_cast<BlockNumber>(offset / blockSize)};
         EXPECT_EQ(carve(carver, file, {.blockSize = blockSize}), expected) << "in blocks of " << blockSize;

@@ -2,7 +2,7 @@
 #include "carving/carvers/SequentialCarverBmp.h"
 #include "carving/carvers/SequentialCarverGif.h"
 #include "carving/carvers/SequentialCarverPng.h"
-#include "utils/Crc32.h"
+#include "support/PngBuilder.h"
 
 namespace Reassembly::test {
 namespace {
@@ -76,15 +76,13 @@ TEST(GifCarver, WalksItemByItem) {
 }
 
 /// A chunk that takes `size` bytes in all.
-Bytes pngChunk(std::string_view type, size_t size = 12) {
-    Bytes checked = bytesOf(type);
-    checked.resize(size - 8, 0x55);
-    return joined({u32be(size - 12), checked, u32be(crc32(checked))});
+Bytes chunkOf(std::string_view type, size_t size = 12) {
+    return pngChunk(type, Bytes(size - 12, 0x55));
 }
 
 /// The signature and chunks up to offset `size`.
 Bytes pngUpTo(size_t size) {
-    return joined({bytesOf("\x89PNG\r\n\x1A\n"), pngChunk("IHDR", 25), pngChunk("IDAT", size - 33)});
+    return joined({bytesOf("\x89PNG\r\n\x1A\n"), chunkOf("IHDR", 25), chunkOf("IDAT", size - 33)});
 }
 
 TEST(PngCarver, FindsTheEndOfARealFile) {
@@ -93,8 +91,8 @@ TEST(PngCarver, FindsTheEndOfARealFile) {
 }
 
 TEST(PngCarver, WalksChunkByChunk) {
-    const Bytes end = pngChunk("IEND");
-    const Bytes png = joined({pngUpTo(1024), pngChunk("IDAT", 1024), pngChunk("IDAT", 1024), end});
+    const Bytes end = chunkOf("IEND");
+    const Bytes png = joined({pngUpTo(1024), chunkOf("IDAT", 1024), chunkOf("IDAT", 1024), end});
     const Bytes endAcrossBlocks = joined({pngUpTo(1016), end});
     expectCarves(SequentialCarverPng(), {{"IEND ends a block", joined({pngUpTo(1012), end}), {EndFound, 1}},
                                          {"IEND across blocks", endAcrossBlocks, {EndFound, 2}},
@@ -110,7 +108,7 @@ TEST(PngCarver, WalksChunkByChunk) {
 
 TEST(PngCarver, TakesChunksOfUpToFourMebibytes) {
     const auto withChunk = [](std::string_view type, size_t length) {
-        return joined({pngUpTo(100), pngChunk(type, length + 12), pngChunk("IEND")});
+        return joined({pngUpTo(100), chunkOf(type, length + 12), chunkOf("IEND")});
     };
     const Placing placing{.blockSize = 32768};
     expectCarves(SequentialCarverPng(), {{"known", withChunk("IDAT", 0x400000), {EndFound, 128}, placing},

@@ -7,6 +7,7 @@
 #include "carving/classify/PatternReader.h"
 #include "carving/classify/SearchMgmt.h"
 #include "support/Photos.h"
+#include "support/RawFiles.h"
 
 namespace Reassembly::test {
 namespace {
@@ -62,15 +63,27 @@ TEST_F(ShippedPatterns, KnowEverySampleByItsHeaderAndFooter) {
     }
 }
 
+TEST_F(ShippedPatterns, PreferARawFormatToTheTiffThatItIs) {
+    EXPECT_EQ(headerType(crwFile()), FileType::Crw);
+    EXPECT_EQ(headerType(cr2File()), FileType::Cr2);
+    EXPECT_EQ(headerType(orfFile()), FileType::Orf);
+    EXPECT_EQ(headerType(nefFile()), FileType::Tiff);
+    EXPECT_EQ(headerType(arwFile()), FileType::Tiff);
+
+    for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        TiffDirectory fields;
+        for (uint16_t tag = 1; tag <= 20; ++tag) fields.push_back(TiffField::shorts(tiff::Tag{tag}, {1}));
+        fields.push_back(TiffField::bytes(tiff::Tag{50706}, {1, 4, 0, 0}, tiff::Type::Byte));
+        EXPECT_EQ(headerType(buildTiff({fields}, {.order = order})), FileType::Dng);
+    }
+}
+
 TEST_F(ShippedPatterns, TellHeadersApartByTheirFirstBytes) {
     const std::pair<std::string_view, FileType> cases[] = {
         {"\xFF\xD8\xFF\xE1", FileType::Jpeg},
         {"\xFF\xD8\xFF\xDB", FileType::Jpeg},
         {"\xFF\xD8\xFF\xFE", FileType::Jpeg},
         {"\xFF\xD8\xFF\x00"sv, FileType::None},
-        {"II*\0\x10\0\0\0CR\2\0"sv, FileType::Cr2},
-        {"II\x1A\0\0\0HEAPCCDR"sv, FileType::Crw},
-        {"IIRO\x08\0\0\0"sv, FileType::Orf},
         {"\0\0\0\x08wide"sv, FileType::Mov},
         {"The wide river", FileType::None},
         {"BMX riders at the finishing line", FileType::None},
