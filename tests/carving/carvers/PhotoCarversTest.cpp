@@ -11,10 +11,12 @@ namespace Reassembly::test {
 namespace {
 
 TEST(JpegCarver, FindsTheEndOnceItHasItsTables) {
-    const CurrentDirectory data(CORVANE_DATA_DIR);
+    const TempDir folder;
+    const CurrentDirectory here(folder.path());
+    writeFile("even.txt", bytesOf("1,0.5"));
     SHTScorerJpeg scorer;
     const auto withTable = [&](const char* right) {
-        return SHTConfiguration(right, kJpegWrongProbabilityFile, FileType::Jpeg, scorer);
+        return SHTConfiguration(right, "even.txt", FileType::Jpeg, scorer);
     };
     const Bytes baseline = sampleJpeg("-quality 98");
     const Bytes progressive = sampleJpeg("-quality 98 -progressive");
@@ -24,7 +26,7 @@ TEST(JpegCarver, FindsTheEndOnceItHasItsTables) {
     EXPECT_FALSE(carver.configure(withTable("missing.txt")));
     EXPECT_EQ(carve(carver, baseline), (Carve{Failure, 0}));
 
-    ASSERT_TRUE(carver.configure(withTable(kJpegRightProbabilityFile)));
+    ASSERT_TRUE(carver.configure(withTable("even.txt")));
     expectEndAtByte(carver, baseline, EndFound, baseline.size() - 1);
     expectEndAtByte(carver, progressive, EndFound, progressive.size() - 1);
     EXPECT_EQ(carve(carver, baseline, {.edge = 40}).result, NeedMoreBlocks);
