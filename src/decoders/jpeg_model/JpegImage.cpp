@@ -1,95 +1,71 @@
 #include "decoders/jpeg_model/JpegImage.h"
 
-#include <algorithm>
-
+#include "decoders/jpeg_model/ImagePainter.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
-#include "decoders/jpeg_model/PixelRow.h"
-#include "decoders/shared/BmpUtils.h"
+#include "decoders/jpeg_model/Marker.h"
 
 namespace Reassembly {
 namespace {
 
 using namespace jpeg;
 
-constexpr uint8_t kMidGray = 128;
+/// Small enough for the samples that it yields to stay in the processor's cache.
+constexpr size_t kPieceSize = 32 << 10;
 
-int32_t bytesPerPixel(PixelKind kind) {
-    return kind == PixelKind::Gray ? 1 : PixelRow::kChannels;
+/// The next piece never begins with FF, which might make the engine take it for erased memory.
+ByteView firstPiece(ByteView data) {
+    size_t size = kPieceSize;
+    while (data.u8(size) == kMarkerPrefix) ++size;
+    return data.from(0, size);
 }
 
-bool convertsToRgb(PixelKind kind, JpegColorSpace colorSpace) {
-    return colorSpace == JpegColorSpace::YCbCr && (kind == PixelKind::Bmp || kind == PixelKind::Rgb);
+bool decodeSequential(ImageBuffer& image, ByteView data, Reduction reduction) {
+    JpegDecoderState state;
+    std::optional<ImagePainter> painter;
+    const auto paintWhatHasCome = [&] {
+        if (!state.output || state.mcuCount == 0) return true;
+        if (!painter) painter = ImagePainter::create(state.frame, state.colorSpace, reduction, image.kind);
+        if (painter) painter->paintCompleteRows(*state.output->planes());
+        return painter.has_value();
+    };
+    return decodeJpegAll(state, data, reduction.x, reduction.y, paintWhatHasCome) && painter &&
+           painter->finish(*state.output->planes(), image);
 }
 
-// CMYK and YCCK are not converted: their first three components come out as they are stored.
-PixelRow::ChannelOrder channelOrder(PixelKind kind, JpegColorSpace colorSpace) {
-    using enum JpegColorSpace;
-    if (colorSpace == GrayScale && (kind == PixelKind::Bmp || kind == PixelKind::Rgb)) return {0, 0, 0};
-    if (kind == PixelKind::Bmp && (colorSpace == YCbCr || colorSpace == Rgb || colorSpace == Rgba)) return {2, 1, 0};
-    return {0, 1, 2};
-}
+bool decodeProgressive(ImageBuffer& image, ByteView data, Reduction reduction) {
+    JpegDecoderState state;
+    if (!decodeJpegAll(state, data, reduction.x, reduction.y) || !state.progressiveOutput) return false;
+    auto painter = ImagePainter::create(state.frame, state.colorSpace, reduction, image.kind);
+    if (!painter) return false;
 
-/// The pixels of `image`, whose kind and dimensions are set.
-std::optional<std::vector<uint8_t>> paint(const ImageBuffer& image, const JpegDecoderState& state,
-                                          const SamplePlanes& planes) {
-    const bool isBmp = image.kind == PixelKind::Bmp;
-    const size_t rowSize = size_t{image.width} * bytesPerPixel(image.kind);
-    auto memory = isBmp ? BmpUtils::Create(image.width, image.height, BmpUtils::kTrueColorBits)
-                        : allocateBytes(uint64_t{rowSize} * image.height);
-    if (!memory) return std::nullopt;
-
-    const JpegFrame& frame = state.frame;
-    const size_t channels = std::min<size_t>(frame.componentCount, bytesPerPixel(image.kind));
-    PixelRow row(image.width, isBmp ? kMidGray : 0);
-    for (uint32_t y = 0; y < image.height; ++y) {
-        for (size_t i = 0; i < channels; ++i) {
-            const Component& component = frame.components[i];
-            row.setChannel(i, planes[i].line(y * component.vSampling / frame.maxVSampling), component.hSampling,
-                           frame.maxHSampling);
-        }
-        if (convertsToRgb(image.kind, state.colorSpace)) row.convertToRgb();
-
-        const auto pixels = isBmp ? BmpUtils::GetRow(*memory, y) : std::span(*memory).subspan(y * rowSize, rowSize);
-        if (image.kind == PixelKind::Gray) {
-            row.writeChannel(0, pixels);
-        } else {
-            row.writePixels(channelOrder(image.kind, state.colorSpace), pixels);
-        }
+    SamplePlanes planes = makeSamplePlanes(state.frame, reduction);
+    for (uint32_t mcuRow = 0; mcuRow < state.frame.mcuRows(); ++mcuRow) {
+        if (!state.progressiveOutput->transformMcuRow(state.frame, mcuRow, planes)) return false;
+        painter->paintCompleteRows(planes);
     }
-    return memory;
-}
-
-bool fillImage(ImageBuffer& image, const JpegDecoderState& state, const SamplePlanes& planes, Reduction reduction) {
-    ImageBuffer filled(image.type, image.index, image.kind);
-    filled.width = ceilDiv(state.frame.width, reduction.x);
-    filled.height = ceilDiv(state.frame.height, reduction.y);
-    filled.bitsPerPixel = 8 * bytesPerPixel(image.kind);
-    auto memory = paint(filled, state, planes);
-    if (!memory || !filled.adoptData(std::move(*memory))) return false;
-    image = std::move(filled);
-    return true;
+    return painter->finish(planes, image);
 }
 
 }  // namespace
 
-bool decodeJpegAll(JpegDecoderState& state, ByteView data, int scaleX, int scaleY) {
+bool decodeJpegAll(JpegDecoderState& state, ByteView data, int scaleX, int scaleY,
+                   const std::function<bool()>& afterEachPiece) {
     if (!Reduction{.x = scaleX, .y = scaleY}.isValid()) return false;
     JpegDecodeStatus status = {.options = {.scaleX = scaleX, .scaleY = scaleY, .keepAllPixels = true, .noScore = true}};
-    return decodeJpegBuffer(state, data, status) && !isError(status.status);
+    do {
+        const ByteView piece = firstPiece(data);
+        data = data.from(piece.size());
+        if (!decodeJpegBuffer(state, piece, status) || isError(status.status)) return false;
+        if (afterEachPiece && !afterEachPiece()) return false;
+    } while (status.status == JpegStatusCode::NeedsMoreData && !data.empty());
+    return true;
 }
 
 bool decodeJpegImage(ImageBuffer& image, ByteView data, int scaleX, int scaleY) {
     JpegDecodeStatus header;
-    JpegDecoderState state;
-    if (!parseJpegHeader(data, header) || !decodeJpegAll(state, data, scaleX, scaleY)) return false;
-
+    if (!parseJpegHeader(data, header)) return false;
     const Reduction reduction = {.x = scaleX, .y = scaleY};
-    if (state.progressiveOutput) {
-        const auto planes = state.progressiveOutput->transform(state.frame, reduction);
-        state.progressiveOutput.reset();
-        return planes && fillImage(image, state, *planes, reduction);
-    }
-    return state.output && state.mcuCount > 0 && fillImage(image, state, *state.output->planes(), reduction);
+    return header.progressive ? decodeProgressive(image, data, reduction) : decodeSequential(image, data, reduction);
 }
 
 }  // namespace Reassembly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "decoders/jpeg_model/JpegDecoderState.h"
 #include "utils/ByteView.h"
 
@@ -14,6 +16,8 @@ class ImageBuffer;
 bool decodeJpegImage(ImageBuffer& image, ByteView data, int scaleX, int scaleY);
 
 /// Runs a fresh state over all of `data`, keeping every sample. True when the image is complete or merely cut short.
-bool decodeJpegAll(JpegDecoderState& state, ByteView data, int scaleX, int scaleY);
+/// `afterEachPiece` is called every few kilobytes, to use up the samples so far; its false ends the decode.
+bool decodeJpegAll(JpegDecoderState& state, ByteView data, int scaleX, int scaleY,
+                   const std::function<bool()>& afterEachPiece = {});
 
 }  // namespace Reassembly

@@ -25,9 +25,7 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
     : scan_(scan),
       blocksOnEdge_(std::ranges::count_if(std::span(scan.blocks).first(scan.blocksInMcu), &McuBlock::onTopEdge)),
       bottomEdges_(scan.mcusPerRow * blocksOnEdge_) {
-    if (!keepAllPixels) return;
-    planes_.emplace();
-    for (size_t i = 0; i < frame.componentCount; ++i) (*planes_)[i] = SamplePlane(frame, i, *keepAllPixels);
+    if (keepAllPixels) planes_ = makeSamplePlanes(frame, *keepAllPixels);
 }
 
 JpegStatusCode JpegOutputBuffer::putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams) {

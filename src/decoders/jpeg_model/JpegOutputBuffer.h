@@ -22,7 +22,7 @@ public:
     [[nodiscard]] JpegStatusCode putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
 
     /// Null unless all pixels are kept.
-    [[nodiscard]] const SamplePlanes* planes() const { return planes_ ? &*planes_ : nullptr; }
+    [[nodiscard]] SamplePlanes* planes() { return planes_ ? &*planes_ : nullptr; }
 
 private:
     struct McuPosition {

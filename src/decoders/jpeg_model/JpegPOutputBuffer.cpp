@@ -44,24 +44,22 @@ uint32_t JpegPOutputBuffer::countBlankBlocks(size_t component, uint32_t column, 
     return static_cast<uint32_t>(firstUsed - masks.begin());
 }
 
-std::optional<SamplePlanes> JpegPOutputBuffer::transform(const JpegFrame& frame, Reduction reduction) const {
+bool JpegPOutputBuffer::transformMcuRow(const JpegFrame& frame, uint32_t mcuRow, SamplePlanes& planes) const {
     constexpr CoefficientBlock kBlank = {};
-    SamplePlanes planes;
     for (size_t i = 0; i < frame.componentCount; ++i) {
-        planes[i] = SamplePlane(frame, i, reduction);
+        const Component& component = frame.components[i];
         const uint32_t columns = frame.widthInBlocks(i);
-        for (uint32_t row = 0; row < frame.heightInBlocks(i); ++row) {
+        const uint32_t endRow = std::min((mcuRow + 1) * component.vSampling, frame.heightInBlocks(i));
+        for (uint32_t row = mcuRow * component.vSampling; row < endRow; ++row) {
             const auto blocks = planes_[i].blocks.row(row);
             for (uint32_t column = 0; column < columns; ++column) {
                 SampleBlock samples;
-                if (!inverseDct(frame.components[i].dequant, blocks.empty() ? kBlank : blocks[column], samples) ||
-                    !planes[i].putBlock(column, row, samples)) {
-                    return std::nullopt;
-                }
+                if (!inverseDct(component.dequant, blocks.empty() ? kBlank : blocks[column], samples)) return false;
+                if (!planes[i].putBlock(column, row, samples)) return false;
             }
         }
     }
-    return planes;
+    return true;
 }
 
 }  // namespace Reassembly::jpeg

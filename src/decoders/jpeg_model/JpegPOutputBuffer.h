@@ -27,9 +27,9 @@ public:
     [[nodiscard]] uint32_t countBlankBlocks(size_t component, uint32_t column, uint32_t row, uint64_t band,
                                             uint32_t limit) const;
 
-    /// The picture that the scans so far describe, of the frame that the buffer was made for. Nothing when a block is
-    /// out of range or there is no memory.
-    [[nodiscard]] std::optional<SamplePlanes> transform(const JpegFrame& frame, Reduction reduction) const;
+    /// Turns what the scans so far have brought for one row of MCUs into samples. `frame` is the one that the buffer
+    /// was made for. False when a block is out of range or there is no memory.
+    [[nodiscard]] bool transformMcuRow(const JpegFrame& frame, uint32_t mcuRow, SamplePlanes& planes) const;
 
 private:
     struct Plane {

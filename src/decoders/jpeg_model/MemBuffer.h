@@ -28,6 +28,9 @@ public:
         return rows_[index];
     }
 
+    /// Back to zeros that take no memory.
+    void releaseRow(size_t index) { rows_[index] = std::vector<Element>(); }
+
 private:
     void allocate(std::vector<Element>& row) const {
         try {

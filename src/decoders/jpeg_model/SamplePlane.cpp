@@ -1,5 +1,6 @@
 #include "decoders/jpeg_model/SamplePlane.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Reassembly::jpeg {
@@ -35,6 +36,19 @@ std::span<const uint8_t> SamplePlane::line(uint32_t y) const {
     const uint32_t row = y / outRows_;
     if (row >= samples_.rows() || blocksInRow_[row] == 0) return {};
     return samples_.row(row).subspan(y % outRows_ * widthInBlocks_ * outCols_, blocksInRow_[row] * outCols_);
+}
+
+void SamplePlane::discardLinesAbove(uint32_t y) {
+    for (; rowsDiscarded_ < std::min<size_t>(y / outRows_, samples_.rows()); ++rowsDiscarded_) {
+        samples_.releaseRow(rowsDiscarded_);
+        blocksInRow_[rowsDiscarded_] = 0;
+    }
+}
+
+SamplePlanes makeSamplePlanes(const JpegFrame& frame, Reduction reduction) {
+    SamplePlanes planes;
+    for (size_t i = 0; i < frame.componentCount; ++i) planes[i] = SamplePlane(frame, i, reduction);
+    return planes;
 }
 
 }  // namespace Reassembly::jpeg

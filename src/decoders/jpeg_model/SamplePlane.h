@@ -27,6 +27,9 @@ public:
 
     /// A line of samples, as far as blocks have come for it.
     [[nodiscard]] std::span<const uint8_t> line(uint32_t y) const;
+    [[nodiscard]] bool isComplete(uint32_t y) const { return line(y).size() == widthInBlocks_ * outCols_; }
+    /// Frees the rows of blocks that end above line `y`.
+    void discardLinesAbove(uint32_t y);
 
 private:
     Reduction reduction_;
@@ -37,8 +40,11 @@ private:
     /// One row holds all the lines of a row of blocks.
     MemBuffer<uint8_t> samples_;
     std::vector<uint32_t> blocksInRow_;
+    size_t rowsDiscarded_ = 0;
 };
 
 using SamplePlanes = std::array<SamplePlane, kMaxComponents>;
+
+[[nodiscard]] SamplePlanes makeSamplePlanes(const JpegFrame& frame, Reduction reduction);
 
 }  // namespace Reassembly::jpeg

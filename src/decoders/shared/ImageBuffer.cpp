@@ -2,12 +2,18 @@
 
 #include <new>
 
+#include "platform/Memory.h"
+
 namespace Reassembly {
 
 std::optional<std::vector<uint8_t>> allocateBytes(uint64_t size, uint8_t fill) {
     if (size > std::vector<uint8_t>().max_size()) return std::nullopt;
     try {
-        return std::vector<uint8_t>(static_cast<size_t>(size), fill);
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(size));
+        platform::preferLargePages(bytes.data(), bytes.capacity());
+        bytes.assign(static_cast<size_t>(size), fill);
+        return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
