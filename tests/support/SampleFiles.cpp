@@ -20,7 +20,7 @@ const Bytes& picture() {
 }  // namespace
 
 Bytes samplePicture(const std::string& format, const std::string& options) {
-    return run(concatenate("convert ppm:- -strip ", options, ' ', format, ":-"), picture());
+    return run(concatenate("convert -limit thread 1 ppm:- -strip ", options, ' ', format, ":-"), picture());
 }
 
 Bytes sampleJpeg(const std::string& options) {

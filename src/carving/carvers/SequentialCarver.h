@@ -7,7 +7,7 @@
 
 namespace Reassembly {
 
-class Configuration;
+struct Configuration;
 
 /// Answers one question for one format: a file begins at this block of the window; which block holds its end?
 ///

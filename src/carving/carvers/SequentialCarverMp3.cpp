@@ -12,8 +12,8 @@ constexpr uint64_t kBlocksToSearchAfterTag = 5;
 Carve walkFrames(const io::WindowReader& file, uint64_t offset) {
     uint64_t lastFrame = 0;
     while (file.holds(offset)) {
-        const auto bits = file.u32(offset, ByteOrder::Big);
         lastFrame = offset;
+        const auto bits = file.u32(offset, ByteOrder::Big);
         if (!bits || !file.holds(offset + file.blockSize())) break;
 
         const MpegFrameHeader header(*bits);
