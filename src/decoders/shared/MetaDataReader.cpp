@@ -6,6 +6,7 @@
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "decoders/shared/CiffPruner.h"
 #include "decoders/shared/JpegSegmentScan.h"
+#include "decoders/shared/TiffBudget.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -138,7 +139,7 @@ Entries readJpeg(ByteView data) {
     };
 
     Entries entries;
-    if (const auto exif = segments.exif; exif && !exif->empty()) {
+    if (const auto exif = segments.exif; exif && !exif->empty() && fitsTiffBudget(*exif)) {
         entries.pseudo[kExifPosition] = offsetOf(*exif);
         readUntilDamage([&] { Exiv2::ExifParser::decode(entries.exif, exif->data(), exif->size()); });
     }
@@ -179,9 +180,10 @@ std::optional<Entries> readEntries(ByteView data) {
         std::vector<uint8_t> copy(data.begin(), data.end());
         return pruneCiffEntries(copy) ? readImage(copy) : Entries();
     }
-    for (const int format : {Format::cr2, Format::tiff, Format::orf, Format::mrw, Format::raf}) {
-        if (isOfFormat(data, format)) return readImage(data);
+    if (isOfFormat(data, Format::tiff) || isOfFormat(data, Format::cr2) || isOfFormat(data, Format::orf)) {
+        return fitsTiffBudget(data) ? readImage(data) : Entries();
     }
+    if (isOfFormat(data, Format::mrw) || isOfFormat(data, Format::raf)) return readImage(data);
     return std::nullopt;
 }
 

@@ -104,6 +104,23 @@ TEST(MetaDataReader, NothingOfExiv2sEscapesFromDamagedFiles) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(MetaDataReader, RefusesATiffWhoseEntriesAllClaimTheWholeFile) {
+    constexpr uint32_t kSize = 4096;
+    const auto tiffOf = [](uint16_t entries) {
+        Bytes tiff{'I', 'I', 42, 0, 8, 0, 0, 0};
+        appendField(tiff, entries, 2, ByteOrder::Little);
+        for (uint8_t tag = 0; tag < entries; ++tag) {
+            append(tiff, Bytes{tag, 0x10, 1, 0});
+            appendField(tiff, kSize - 8, 4, ByteOrder::Little);
+            appendField(tiff, 8, 4, ByteOrder::Little);
+        }
+        tiff.resize(kSize);
+        return tiff;
+    };
+    EXPECT_EQ(Extraction(tiffOf(3), FileType::Tiff).metadata.size(), 3u);
+    EXPECT_FALSE(Extraction(tiffOf(200), FileType::Tiff).found);
+}
+
 /// A CIFF heap: `values`, then a directory whose entries each claim the first so many bytes.
 Bytes ciffHeap(Bytes values, std::initializer_list<std::pair<uint16_t, size_t>> entries) {
     const size_t directory = values.size();
