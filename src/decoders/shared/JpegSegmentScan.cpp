@@ -1,5 +1,6 @@
 #include "decoders/shared/JpegSegmentScan.h"
 
+#include "decoders/jpeg_model/Marker.h"
 #include "utils/ByteCursor.h"
 #include "utils/Diagnostics.h"
 #include "utils/Flags.h"
@@ -8,20 +9,8 @@ namespace Reassembly {
 namespace {
 
 using namespace std::string_view_literals;
-
-enum Marker : uint8_t {
-    kFirstFrame = 0xC0,
-    kHuffmanTables = 0xC4,
-    kExtensions = 0xC8,
-    kArithmeticConditioning = 0xCC,
-    kLastFrame = 0xCF,
-    kEndOfImage = 0xD9,
-    kStartOfScan = 0xDA,
-    kApp1 = 0xE1,
-    kApp13 = 0xED,
-    kComment = 0xFE,
-    kMarkerPrefix = 0xFF,
-};
+using jpeg::kMarkerPrefix;
+using jpeg::Marker;
 
 constexpr auto kExifId = "Exif\0\0"sv;
 constexpr auto kXmpId = "http://ns.adobe.com/xap/1.0/\0"sv;
@@ -38,25 +27,26 @@ enum class Sought : uint8_t { Exif = 1, Xmp = 2, Photoshop = 4, Comment = 8, Fra
 constexpr Flags<Sought> kEverything{Sought::Exif, Sought::Xmp, Sought::Photoshop, Sought::Comment, Sought::Frame};
 
 struct Segment {
-    uint8_t marker;
+    Marker marker;
     ByteView body;  ///< What the file has of it, after the length field.
 
     [[nodiscard]] bool is(Marker wanted, std::string_view id) const { return marker == wanted && body.matches(0, id); }
     [[nodiscard]] bool isFrame() const {
-        return marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables && marker != kExtensions &&
-               marker != kArithmeticConditioning;
+        return marker >= Marker::SofBaseline && marker <= Marker::Sof15 && marker != Marker::Dht &&
+               marker != Marker::Jpg && marker != Marker::Dac;
     }
 };
 
-std::optional<Segment> nextSegment(ByteCursor& jpeg) {
-    auto marker = jpeg.u8();
-    while (marker && marker != kMarkerPrefix) marker = jpeg.u8();
-    while (marker == kMarkerPrefix) marker = jpeg.u8();
-    if (!marker || marker == kStartOfScan || marker == kEndOfImage) return std::nullopt;
+std::optional<Segment> nextSegment(ByteCursor& file) {
+    auto byte = file.u8();
+    while (byte && byte != kMarkerPrefix) byte = file.u8();
+    while (byte == kMarkerPrefix) byte = file.u8();
+    const Marker marker = byte ? Marker{*byte} : Marker::Eoi;
+    if (marker == Marker::Sos || marker == Marker::Eoi) return std::nullopt;
 
-    const auto length = jpeg.u16be();
+    const auto length = file.u16be();
     if (!length || *length < sizeof(*length)) return std::nullopt;
-    return Segment{*marker, *jpeg.take(std::min(*length - sizeof(*length), jpeg.remaining()))};
+    return Segment{marker, *file.take(std::min(*length - sizeof(*length), file.remaining()))};
 }
 
 /// Photoshop's image resource blocks: "8BIM", an id, a counted name and counted data, both padded to an even size.
@@ -77,29 +67,29 @@ void readResources(ByteCursor area, JpegMetaSegments& found) {
 }  // namespace
 
 bool startsLikeJpeg(ByteView data) {
-    return data.matches(0, "\xFF\xD8");
+    return data.u16be(0) == jpeg::kStartOfImage;
 }
 
 JpegMetaSegments scanJpegSegments(ByteView data) {
     JpegMetaSegments found;
     if (!startsLikeJpeg(data)) return found;
 
-    ByteCursor jpeg(data.from(2));
+    ByteCursor file(data.from(2));
     Flags<Sought> met;
     bool inPhotoshopData = false;  // It may go on in the next segment.
-    while (const auto segment = nextSegment(jpeg)) {
-        if (inPhotoshopData && segment->marker != kApp13) met.set(Sought::Photoshop);
+    while (const auto segment = nextSegment(file)) {
+        if (inPhotoshopData && segment->marker != Marker::App13) met.set(Sought::Photoshop);
         if (met.has(kEverything)) break;
 
-        if (segment->is(kApp1, kExifId) && !met.has(Sought::Exif)) {
+        if (segment->is(Marker::App1, kExifId) && !met.has(Sought::Exif)) {
             found.exif = segment->body.from(kExifId.size());
             met.set(Sought::Exif);
-        } else if (segment->is(kApp13, kPhotoshopId)) {
+        } else if (segment->is(Marker::App13, kPhotoshopId)) {
             readResources(ByteCursor(segment->body.from(kPhotoshopId.size())), found);
             inPhotoshopData = true;
-        } else if (segment->is(kApp1, kXmpId)) {
+        } else if (segment->is(Marker::App1, kXmpId)) {
             met.set(Sought::Xmp);
-        } else if (segment->marker == kComment) {
+        } else if (segment->marker == Marker::Com) {
             met.set(Sought::Comment);
         } else if (segment->isFrame() && !met.has(Sought::Frame)) {
             if (segment->body.size() < kFrameFieldsSize) break;
