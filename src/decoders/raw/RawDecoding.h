@@ -39,7 +39,7 @@ public:
 
     // ---- Making images. Each gives nothing for bytes that are not within the file.
 
-    /// Borrows the stream; its dimensions are left to the caller.
+    /// Borrows the stream, whose dimensions are known.
     [[nodiscard]] std::optional<ImageBuffer> jpeg(const tiff::Extent& stream, uint32_t width, uint32_t height) const;
     /// Borrows the stream, and reads the dimensions from it.
     [[nodiscard]] std::optional<ImageBuffer> jpeg(const tiff::Extent& stream) const;
@@ -50,7 +50,7 @@ public:
 
     // ---- The findings
 
-    /// 0 when there is none, or when it exceeds the data.
+    /// Sets 0 when there is no size, or when it exceeds the data.
     void setFileSize(std::optional<uint64_t> size);
     void addThumbnail(std::optional<ImageBuffer> image) { add(found_.thumbnails, std::move(image)); }
     void addImage(std::optional<ImageBuffer> image) { add(found_.images, std::move(image)); }

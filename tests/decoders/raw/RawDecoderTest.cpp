@@ -11,6 +11,7 @@ namespace {
 using namespace test;
 using tiff::Tag;
 using F = TiffField;
+using Contents = std::vector<Bytes>;
 
 constexpr uint32_t kBlockSize = 512;
 constexpr DecodeFlags kSizeAndThumbnails{DecodeFileSize, DecodeMetadata, DecodeThumbnails};
@@ -25,8 +26,8 @@ Bytes copyOf(ByteView bytes) {
 }
 
 /// A JPEG as it is, and a BMP as the R, G, B that ImageMagick reads from it.
-std::vector<Bytes> contentsOf(const ImageList& images) {
-    std::vector<Bytes> contents;
+Contents contentsOf(const ImageList& images) {
+    Contents contents;
     for (const ImageBuffer& image : images) {
         contents.push_back(image.type == FileType::Bmp ? run("convert bmp:- -depth 8 rgb:-", image.bytes())
                                                        : copyOf(image.bytes()));
@@ -44,8 +45,8 @@ struct Sample {
     FileType type;
     Bytes file;
     bool knowsItsSize;
-    std::vector<Bytes> thumbnails;
-    std::vector<Bytes> images;
+    Contents thumbnails;
+    Contents images;
     std::string properties;
 };
 
@@ -106,7 +107,7 @@ TEST(RawDecoder, ConvertsTheFirstPictureOfATiffOrElseHandsOutTheFile) {
     for (const char* options :
          {"-define tiff:endian=msb -define tiff:rows-per-strip=3", "\\( +clone -resize 50% \\)"}) {
         const Bytes file = convert(options);
-        EXPECT_TRUE(contentsOf(decode(FileType::Tiff, file, DecodePreview).value().images) == std::vector{pixels})
+        EXPECT_TRUE(contentsOf(decode(FileType::Tiff, file, DecodePreview).value().images) == Contents{pixels})
             << options;
     }
     for (const char* options : {"-depth 16", "-compress lzw", "-interlace plane", "-colorspace gray"}) {
@@ -127,8 +128,8 @@ TEST(RawDecoder, SortsTheJpegsOfAnOrfBySize) {
     const Bytes small = rawThumbnail(), large = rawPreview();
     for (const Bytes& orf : {orfWith(small, large), orfWith(large, small)}) {
         const RecoveredFile result = decode(FileType::Orf, orf, DecodePreview).value();
-        EXPECT_TRUE(contentsOf(result.thumbnails) == std::vector{small});
-        EXPECT_TRUE(contentsOf(result.images) == std::vector{large});
+        EXPECT_TRUE(contentsOf(result.thumbnails) == Contents{small});
+        EXPECT_TRUE(contentsOf(result.images) == Contents{large});
     }
     EXPECT_TRUE(decode(FileType::Orf, orfWith(small, small), DecodePreview).value().images.empty());
 
@@ -136,7 +137,14 @@ TEST(RawDecoder, SortsTheJpegsOfAnOrfBySize) {
     Bytes onlyPreview = orfFile();
     const Bytes thumbnailEntry{0x00, 0x01, 0x07, 0x00};
     *std::ranges::search(onlyPreview, thumbnailEntry).begin() = 0xF0;
-    EXPECT_TRUE(contentsOf(decode(FileType::Orf, onlyPreview, DecodePreview).value().images) == std::vector{large});
+    EXPECT_TRUE(contentsOf(decode(FileType::Orf, onlyPreview, DecodePreview).value().images) == Contents{large});
+}
+
+TEST(RawDecoder, FindsTheThumbnailOfAnMrwWhoseBlocksComeInAnotherOrder) {
+    Bytes mrw = mrwFile();
+    mrw.erase(mrw.begin() + 8, mrw.begin() + 132);
+    EXPECT_TRUE(contentsOf(decode(FileType::Mrw, mrw, DecodeThumbnails).value().thumbnails) ==
+                Contents{rawThumbnail()});
 }
 
 TEST(RawDecoder, ReportsACrwWithoutAnEnd) {

@@ -2,7 +2,7 @@
 
 #include "decoders/raw/tiff/Reader.h"
 
-// What certain cameras do their own way, as far as both the decoders and the end finders must know it.
+// Maker notes, and what certain cameras do their own way.
 
 namespace Reassembly::tiff {
 

@@ -68,6 +68,7 @@ Status Survey::visit(const Directory& directory, const Entry& entry) {
         return reader_.forEachSubDirectory(entry, [this](const Directory& sub) { return walk(sub); });
     }
 
+    // Only where its sensor data begin is known.
     ++walks_;
     images_.emplace_back().data = Extent{entry.target, 0};
     return Status::Ok;
@@ -83,10 +84,10 @@ Directory Survey::measureMetadata(const Directory& parent, Tag pointerTag) {
 
     reach(directory.end());
     for (const Entry& entry : directory.entries) {
-        if (!reader_.has(entry.values.end() - 1)) {
-            passedOverMissing_ = true;
-        } else {
+        if (reader_.has(entry.values.end() - 1)) {
             reach(entry.values.end());
+        } else {
+            passedOverMissing_ = true;
         }
     }
     return directory;
