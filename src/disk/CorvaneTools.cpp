@@ -47,6 +47,15 @@ std::u16string buildPath(PartitionInformationManager& store, RecordId id) {
     return path;
 }
 
+/// `FileLayout::add` for one of many ranges that do not overlap each other. It looks only at the ranges that `out` held
+/// before the first of them, so that adding them all does not take quadratic time.
+bool addUnlessHeld(io::FileLayout& out, const io::BlockRange& range, const io::FileLayout& held) {
+    const auto overlaps = [&](const io::BlockRange& other) { return other.overlaps(range); };
+    if (!range.isValid() || std::ranges::any_of(held, overlaps)) return false;
+    out.append(range);
+    return true;
+}
+
 }  // namespace
 
 bool isImageType(FileType type) {
@@ -138,20 +147,23 @@ bool extract_layout(const io::BlockLayout& free, io::FileLayout& out, BlockNumbe
         out.add({start, start});
         return true;
     }
+    const io::FileLayout held = out;
     const auto firstRange = free.firstRangeFrom(start);
     for (auto range = firstRange; range != free.end() && count > 0; ++range) {
         const io::BlockRange available(range == firstRange ? start : range->first(), range->last());
         const int64_t taken = std::min(count, available.length());
-        out.add({available.first(), available.first() + (taken - 1)});
+        addUnlessHeld(out, {available.first(), available.first() + (taken - 1)}, held);
         count -= taken;
     }
     return count == 0;
 }
 
 bool truncateLayout(const io::FileLayout& layout, BlockNumber block, io::FileLayout& out) {
+    const io::FileLayout held = out;
     for (const io::BlockRange& range : layout) {
-        if (range.contains(block)) return range.first() == block || out.add({range.first(), block - 1});
-        out.add(range);
+        if (range.contains(block))
+            return range.first() == block || addUnlessHeld(out, {range.first(), block - 1}, held);
+        addUnlessHeld(out, range, held);
     }
     return false;
 }
