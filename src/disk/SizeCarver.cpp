@@ -48,8 +48,9 @@ std::optional<io::FileLayout> cutBefore(const io::FileLayout& layout, BlockNumbe
 bool CorvaneDisk::sizeCarver(std::span<const FileType> types, const io::BlockLayout& free,
                              PartitionInformationManager* store, io::FileLayoutToByteStream* bytes, int64_t blockSize) {
     constexpr int64_t kSectorSize = platform::RawDevice::kSectorSize;
-    if (blockSize <= 0 || blockSize % kSectorSize != 0)
+    if (blockSize <= 0 || blockSize % kSectorSize != 0) {
         return refuse("_ERROR_ blocksize is not multiple of 512. ", 1908);
+    }
     if (!store) return refuse("_ERROR_ PIM is NULL. ", 1913);
     if (!bytes) return refuse("_ERROR_ FLBS is null. ", 1918);
     if (!bytes->is_open()) return refuse("_ERROR_ FLBS is not open. ", 1923);
@@ -90,8 +91,7 @@ std::optional<FileRecord> SizeCarver::complete(const Candidate& candidate, std::
     const auto estimate = estimateSize(*record);
     if (!estimate) return std::nullopt;
 
-    auto layout = grow(*record, estimate->size);
-    if (layout && nextStart) layout = cutBefore(*layout, *nextStart);
+    auto layout = grow(*record, estimate->size, nextStart);
     if (!layout) return std::nullopt;
     record->layout = std::move(*layout);
     record->size = std::min(capacityOf(record->layout), estimate->size);
@@ -117,7 +117,8 @@ std::optional<SizeCarver::Estimate> SizeCarver::estimateSize(const FileRecord& r
     return Estimate{size, true};
 }
 
-std::optional<io::FileLayout> SizeCarver::grow(const FileRecord& record, int64_t size) const {
+std::optional<io::FileLayout> SizeCarver::grow(const FileRecord& record, int64_t size,
+                                               std::optional<BlockNumber> nextStart) const {
     const BlockNumber firstBlock = record.layout.front().first();
     const int64_t lacking = size - capacityOf(record.layout);
     if (lacking <= 0) {
@@ -127,13 +128,17 @@ std::optional<io::FileLayout> SizeCarver::grow(const FileRecord& record, int64_t
     const auto start = CorvaneTools::getNextFreeBlock(record.layout.back().last() + 1, free_);
     if (!start) return std::nullopt;
 
+    // What lies beyond the next file's start would be cut off again, and is not worth collecting.
+    int64_t blocks = ceilDiv(lacking, blockSize_);
+    if (nextStart) blocks = std::clamp<int64_t>(*nextStart - *start + 1, 1, blocks);
+
     io::FileLayout layout = record.layout;
-    CorvaneTools::extract_layout(free_, layout, *start, ceilDiv(lacking, blockSize_));
+    CorvaneTools::extract_layout(free_, layout, *start, blocks);
     if (layout == record.layout) {
         diagnose("_WARNING_ Nothing was extracted of id: ", record.id, " cluster: ", firstBlock);
         return std::nullopt;
     }
-    return layout;
+    return nextStart ? cutBefore(layout, *nextStart) : layout;
 }
 
 bool SizeCarver::trim(FileRecord& record) {

@@ -39,7 +39,9 @@ private:
     /// The record as it is to be stored, or nothing when it is to stay as it is.
     [[nodiscard]] std::optional<FileRecord> complete(const Candidate& candidate, std::optional<BlockNumber> nextStart);
     [[nodiscard]] std::optional<Estimate> estimateSize(const FileRecord& record);
-    [[nodiscard]] std::optional<io::FileLayout> grow(const FileRecord& record, int64_t size) const;
+    /// The record's layout with free blocks added for `size` bytes, up to the start of the next file.
+    [[nodiscard]] std::optional<io::FileLayout> grow(const FileRecord& record, int64_t size,
+                                                     std::optional<BlockNumber> nextStart) const;
     /// Cuts a record that was grown without knowing its size down to that size. False when it cannot be found.
     [[nodiscard]] bool trim(FileRecord& record);
     [[nodiscard]] std::optional<std::vector<uint8_t>> read(const FileRecord& record);

@@ -262,8 +262,9 @@ Bytes rafFile(size_t sensorBytes, uint64_t seed) {
 
 Bytes crwFile(size_t sensorBytes, uint64_t seed, bool withThumbnail) {
     Bytes imageInfo;
-    for (const uint32_t field : {kSensorWidth, kSensorHeight, 0u, 0u, 8u, 24u, 1u})
+    for (const uint32_t field : {kSensorWidth, kSensorHeight, 0u, 0u, 8u, 24u, 1u}) {
         appendField(imageInfo, field, 4, ByteOrder::Little);
+    }
     // The sizes are those of real files: readers know this directory by them.
     const Bytes properties = ciffHeap({{0x180E, Bytes(12)},
                                        {0x1810, imageInfo},

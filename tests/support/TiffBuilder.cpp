@@ -87,8 +87,9 @@ private:
         std::vector<uint32_t> numbers = field.numbers;
         for (const TiffDirectory& child : field.children) numbers.push_back(writeDirectory(child));
         Bytes values = field.raw;
-        for (const uint32_t number : numbers)
+        for (const uint32_t number : numbers) {
             appendField(values, number, field.type == Type::Short ? 2 : 4, options_.order);
+        }
 
         if (values.size() <= 4) {
             put(file_, valueAt, values);

@@ -20,8 +20,9 @@ std::optional<ImageBuffer> findPreview(const RawDecoding& decoding, ByteView dat
         update(height, Tag::ImageLength);
         update(offset, Tag::StripOffsets);
         update(length, Tag::StripByteCounts);
-        if (width && height && offset && length)
+        if (width && height && offset && length) {
             return decoding.jpeg({*offset, *length}, *width & 0xFFFF, *height & 0xFFFF);
+        }
     }
     return std::nullopt;
 }

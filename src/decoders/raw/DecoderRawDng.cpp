@@ -27,8 +27,9 @@ std::optional<ImageBuffer> findPreview(const RawDecoding& decoding) {
 
 bool DecoderRawDng::decode(ByteView data, DecodeFlags flags, RecoveredFile& result, uint32_t /*blockSize*/) {
     RawDecoding decoding(data, result, flags.hasAny(RawDecoding::kAllButSize));
-    if (flags.has(DecodeThumbnails))
+    if (flags.has(DecodeThumbnails)) {
         decoding.addThumbnail(decoding.stripAsBmp(orFirstDirectory(decoding, "Thumbnail")));
+    }
     if (flags.hasAny(RawDecoding::kPreviewOrProperties)) decoding.addImage(findPreview(decoding));
     if (flags.has(DecodeProperties)) decoding.addGroupProperties("SubImage1");
     return decoding.finish();

@@ -6,14 +6,12 @@
 namespace Reassembly {
 namespace {
 
-/// Where the sensor data end. When they are not compressed their geometry is trusted over their byte counts.
-uint64_t endOfSensorData(const tiff::Survey::Image& image) {
+/// What uncompressed sensor data take by their geometry, which the byte counts may understate. 0 for any others.
+uint64_t bytesByGeometry(const tiff::Survey::Image& image) {
     const uint64_t pixels = uint64_t{image.width} * image.height;
-    if (image.compression == tiff::kUncompressed && pixels <= UINT32_MAX) {
-        if (image.bitsPerSample == 12) return image.data->offset + pixels * 12 / 8;
-        if (image.bitsPerSample == 14) return image.data->offset + pixels * 2;
-    }
-    return image.data->end();
+    if (image.compression != tiff::kUncompressed || pixels > UINT32_MAX) return 0;
+    if (image.bitsPerSample == 12) return pixels * 12 / 8;
+    return image.bitsPerSample == 14 ? pixels * 2 : 0;
 }
 
 }  // namespace
@@ -21,11 +19,13 @@ uint64_t endOfSensorData(const tiff::Survey::Image& image) {
 bool DecoderRawNef::decode(ByteView data, DecodeFlags flags, RecoveredFile& result, uint32_t /*blockSize*/) {
     RawDecoding decoding(data, result, flags.hasAny(RawDecoding::kAllButSize));
     if (flags.has(DecodeFileSize)) decoding.setFileSize(computeFileSize(data));
-    if (decoding.number("Exif.Image.Compression") == tiff::kUncompressed)
+    if (decoding.number("Exif.Image.Compression") == tiff::kUncompressed) {
         decoding.addThumbnail(decoding.stripAsBmp("Image"));
+    }
     if (flags.has(DecodeThumbnails)) decoding.addThumbnail(decoding.embedded(0));
-    if (flags.hasAny(RawDecoding::kPreviewOrProperties))
+    if (flags.hasAny(RawDecoding::kPreviewOrProperties)) {
         decoding.addImage(decoding.embedded(decoding.embedded().size() > 1 ? 1 : 0));
+    }
     if (flags.has(DecodeProperties)) decoding.addGroupProperties("SubImage2", "SubImage1");
     return decoding.finish();
 }
@@ -39,11 +39,7 @@ std::optional<uint64_t> DecoderRawNef::computeFileSize(ByteView data) {
     // another preview after them, so no other part of the file is cut off.
     const tiff::Survey::Image& sensor = images[images.size() - 2];
     if (!sensor.data) return std::nullopt;
-    uint64_t size = std::max(endOfSensorData(sensor), survey.knownEnd());
-    for (const tiff::Survey::Image& image : images) {
-        if (&image != &sensor && image.data) size = std::max(size, image.data->end());
-    }
-    return size;
+    return std::max(survey.end(), sensor.data->offset + bytesByGeometry(sensor));
 }
 
 }  // namespace Reassembly

@@ -71,8 +71,9 @@ bool DecoderRawTiff::decode(ByteView data, DecodeFlags flags, RecoveredFile& res
 DecoderRawTiff::SizeEstimate DecoderRawTiff::estimateFileSize(ByteView data) {
     constexpr std::string_view kMethod = "Reassembly::DecoderRawTiff::estimateFileSize: ";
     const tiff::Survey survey{tiff::Reader(data)};
-    if (!survey.succeeded())
+    if (!survey.succeeded()) {
         diagnose(kMethod, 710, " Tiff parsing failed. Trying to estimate file size from remaining IFDs");
+    }
     for (const tiff::Survey::Image& image : survey.images()) {
         if (!image.data) diagnose(kMethod, 721, " Unable to parse tiff element. File size estimation may be incorrect");
     }

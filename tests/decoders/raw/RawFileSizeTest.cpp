@@ -59,7 +59,7 @@ TEST(RawFileSize, ANefEndsWithItsSensorData) {
         nefOf({{strips({noise(9000)})}, {F::data(Tag::JpegOffset, Tag::JpegByteCount, {rawPreview()})}});
     for (const Bytes& nef : {nefFile(), inStrips, previewLast}) EXPECT_EQ(sizeOf(nef), nef.size());
 
-    // Uncompressed data are as long as their geometry says, whatever the byte count.
+    // Uncompressed data are at least as long as their geometry says.
     const Bytes understated = nefOf({imageFields(40, 30, {14}, tiff::kUncompressed, {strips({noise(100)})})});
     EXPECT_EQ(sizeOf(understated), understated.size() - 100 + 40 * 30 * 2);
     EXPECT_FALSE(sizeOf(tiffFile()));

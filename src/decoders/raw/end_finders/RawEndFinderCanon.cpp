@@ -31,8 +31,9 @@ Carve endAfterSignature(const io::WindowReader& file, uint64_t signature) {
         const uint64_t size = signature + ending;
         const auto rootOffset = file.u32(size - sizeof(uint32_t), ByteOrder::Little);
         if (!rootOffset) return {file.missingBlockResult(), file.startBlock()};
-        if (*rootOffset == CiffSignature::rootOffsetFor(signature))
+        if (*rootOffset == CiffSignature::rootOffsetFor(signature)) {
             return {CarveResult::EndFound, file.lastBlockOf(size)};
+        }
     }
     return {CarveResult::Stop, file.startBlock()};
 }
@@ -69,8 +70,9 @@ Carve RawEndFinderCanon::findCiffEnd(const io::WindowReader& file) {
         if (block.empty()) return {file.missingBlockResult(), file.startBlock()};
         // Whatever lies beyond belongs to that file, and searching it for every header would take quadratic time.
         if (offset > 0 && beginsCrwFile(block)) return {CarveResult::Stop, file.startBlock()};
-        if (const auto signature = findSignatureEndingIn(file, offset, block))
+        if (const auto signature = findSignatureEndingIn(file, offset, block)) {
             return endAfterSignature(file, *signature);
+        }
     }
 }
 
@@ -85,8 +87,9 @@ Carve RawEndFinderCanon::findCr2End(const io::WindowReader& file) {
         const tiff::Directory& directory = chain[index];
         const Strip strip = checkStrip(reader, directory, index);
         if (strip.status == Status::Malformed) break;
-        if (strip.status == Status::Missing || !directory.next)
+        if (strip.status == Status::Missing || !directory.next) {
             return {file.missingBlockResult(), file.blockOf(provenEnd)};
+        }
 
         if (directory.next == 0u && index >= kSensorDataIndex && strip.markers.both()) {
             // A fifth directory's strip may lie before the sensor data or after them.

@@ -28,9 +28,7 @@ public:
     /// A directory or a value lies where there are no bytes to read.
     [[nodiscard]] bool isCutShort() const { return status_ == Status::Missing || passedOverMissing_; }
 
-    /// The end of the furthest directory or value of a well-known tag.
-    [[nodiscard]] uint64_t knownEnd() const { return knownEnd_; }
-    /// The same with the images' data.
+    /// The end of the furthest directory, value of a well-known tag, or image data.
     [[nodiscard]] uint64_t end() const;
 
 private:
@@ -44,7 +42,7 @@ private:
     Reader reader_;
     std::vector<Image> images_;
     int walks_ = 0;
-    uint64_t knownEnd_ = 0;
+    uint64_t knownEnd_ = 0;           ///< Without the image data.
     bool passedOverMissing_ = false;  ///< Something was not there that the walk could do without.
     Status status_ = Status::Ok;
 };
