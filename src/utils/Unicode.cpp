@@ -85,4 +85,13 @@ std::u16string readUtf16(ByteView bytes, ByteOrder order) {
     return out;
 }
 
+std::string utf16LeBytes(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 }  // namespace Reassembly

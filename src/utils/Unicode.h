@@ -18,4 +18,7 @@ namespace Reassembly {
 /// The code units stored in `bytes`; an odd last byte is ignored.
 [[nodiscard]] std::u16string readUtf16(ByteView bytes, ByteOrder order);
 
+/// The code units as little-endian bytes.
+[[nodiscard]] std::string utf16LeBytes(std::u16string_view text);
+
 }  // namespace Reassembly

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "disk/filesystems/fat/FATTableDecoder.h"
+#include "disk/filesystems/hfs/HFSTableDecoder.h"
+#include "disk/filesystems/ntfs/NTFSTableDecoder.h"
 
 namespace Reassembly {
 
 FileSystemReader::FileSystemReader(PartitionEntry& entry, io::InputStream& stream)
     : entry_(entry), window_(entry.configuration, stream) {
     decoders_.push_back(std::make_unique<FATTableDecoder>(entry));
+    decoders_.push_back(std::make_unique<NTFSTableDecoder>(entry));
+    decoders_.push_back(std::make_unique<HFSTableDecoder>(entry));
 }
 
 bool FileSystemReader::initialize() {

@@ -8,6 +8,18 @@ int64_t sectorsOnMedium(const io::MediaStream& window) {
     return ceilDiv(std::max<int64_t>(window.streamSize() - window.configuration().byteOffset, 0), kSectorBytes);
 }
 
+int64_t blocksOnMedium(const io::MediaStream& window, int64_t blocks, int32_t blockSize, BlockNumber firstSector) {
+    return std::clamp<int64_t>(ceilDiv(sectorsOnMedium(window) - firstSector, blockSize / kSectorBytes), 0, blocks);
+}
+
+io::FileLayout toSectors(const io::FileLayout& blocks, int32_t blockSize, BlockNumber firstSector) {
+    const auto sectorOf = [&](BlockNumber block) { return firstSector + block * (blockSize / kSectorBytes); };
+    io::FileLayout sectors;
+    for (const io::BlockRange& range : blocks)
+        sectors.append({sectorOf(range.first()), sectorOf(range.last() + 1) - 1});
+    return sectors;
+}
+
 SectorCursor::SectorCursor(io::MediaStream& window, const io::FileLayout& sectors) : window_(window) {
     const int64_t onMedium = sectorsOnMedium(window);
     for (const io::BlockRange& range : sectors) {

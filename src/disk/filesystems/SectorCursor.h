@@ -14,6 +14,13 @@ namespace Reassembly {
 /// bound for every count that a file table gives. The window has been opened.
 [[nodiscard]] int64_t sectorsOnMedium(const io::MediaStream& window);
 
+/// How many of a volume's `blocks`, the first of which begins at `firstSector`, begin on the medium.
+[[nodiscard]] int64_t blocksOnMedium(const io::MediaStream& window, int64_t blocks, int32_t blockSize,
+                                     BlockNumber firstSector = 0);
+
+/// The sectors of some blocks, where block 0 begins at `firstSector`. The caller knows that their numbers fit.
+[[nodiscard]] io::FileLayout toSectors(const io::FileLayout& blocks, int32_t blockSize, BlockNumber firstSector = 0);
+
 /// Reads the 512-byte sectors of a layout in the layout's order, and slides the window along as it goes.
 ///
 /// Borrows the window, which has been opened and counts sectors. The cursor maps what it needs by itself, and others

@@ -11,11 +11,7 @@ std::u16string secondNameOf(const FileRecord& record) {
 }
 
 void setSecondName(FileRecord& record, std::u16string_view name) {
-    record.secondName.clear();
-    for (const char16_t unit : name) {
-        record.secondName += static_cast<char>(unit & 0xFF);
-        record.secondName += static_cast<char>(unit >> 8);
-    }
+    record.secondName = utf16LeBytes(name);
 }
 
 std::u16string displayName(const FileRecord& record) {
