@@ -1,8 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <boost/pool/pool.hpp>
 #include <cstdint>
+
+#include "io/LargePagePool.h"
 
 namespace Reassembly::io {
 
@@ -33,7 +34,7 @@ private:
     static constexpr size_t kLargestStep = 32;
     static constexpr size_t kSmallestStep = 4;
 
-    boost::pool<> pool_;
+    LargePagePool pool_;
     size_t step_ = kLargestStep;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <vector>
 
 #include "io/FragmentByteIterator.h"
@@ -12,7 +13,7 @@ namespace Reassembly {
 /// A run of consecutive blocks of the window. Borrows its `MemoryBlock`s.
 class Fragment {
 public:
-    using Blocks = std::vector<const MemoryBlock*>;
+    using Blocks = std::span<const MemoryBlock* const>;
 
     /// `id` is the number of the run's first block.
     explicit Fragment(BlockNumber id) : id_(id) {}
@@ -42,14 +43,17 @@ public:
     [[nodiscard]] double entropy() const { return entropy_; }
     void setEntropy(double entropy) { entropy_ = entropy; }
 
-    [[nodiscard]] const Blocks& blocks() const { return blocks_; }
-    [[nodiscard]] size_t blockCount() const { return blocks_.size(); }
-    [[nodiscard]] Blocks::const_iterator blocksBegin() const { return blocks_.begin(); }
-    [[nodiscard]] Blocks::const_iterator blocksEnd() const { return blocks_.end(); }
+    /// Valid until a block is added.
+    [[nodiscard]] Blocks blocks() const {
+        return allBlocks_.empty() ? Blocks(&firstBlock_, firstBlock_ ? 1 : 0) : Blocks(allBlocks_);
+    }
+    [[nodiscard]] size_t blockCount() const { return blocks().size(); }
+    [[nodiscard]] Blocks::iterator blocksBegin() const { return blocks().begin(); }
+    [[nodiscard]] Blocks::iterator blocksEnd() const { return blocks().end(); }
     /// From the first block to the last; empty when there are none.
     [[nodiscard]] io::BlockRange blockRange() const;
 
-    [[nodiscard]] FragmentByteIterator bytesBegin() const { return FragmentByteIterator(blocks_); }
+    [[nodiscard]] FragmentByteIterator bytesBegin() const { return FragmentByteIterator(blocks()); }
     [[nodiscard]] FragmentByteIterator bytesEnd() const { return {}; }
 
 protected:
@@ -60,7 +64,8 @@ protected:
 private:
     BlockNumber id_;
     Role role_ = Role::Plain;
-    Blocks blocks_;
+    const MemoryBlock* firstBlock_ = nullptr;
+    std::vector<const MemoryBlock*> allBlocks_;  ///< Empty for a single block, which is what most fragments are.
     int64_t size_ = 0;
     BlockNumber distance_ = 0;
     double entropy_ = 0;

@@ -84,10 +84,9 @@ double HeuristicsMgmt::entropy(const Histogram& histogram) {
     }();
 
     const uint64_t total = totalOf(histogram);
-    double sum = 0;
-    for (const uint32_t count : histogram) {
-        sum += count < kOfSmallCounts.size() ? kOfSmallCounts[count] : timesOwnLog(count);
-    }
+    const double sum = std::transform_reduce(histogram.begin(), histogram.end(), 0.0, std::plus(), [](uint32_t count) {
+        return count < kOfSmallCounts.size() ? kOfSmallCounts[count] : timesOwnLog(count);
+    });
     return total == 0 ? 0 : (timesOwnLog(total) - sum) / static_cast<double>(total);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <boost/pool/pool.hpp>
 #include <memory>
 #include <tuple>
 
 #include "carving/collation/Bin.h"
+#include "io/LargePagePool.h"
 
 namespace Reassembly {
 
@@ -29,15 +29,15 @@ public:
 private:
     static constexpr size_t kFirstGrowth = 32;
     /// Doubling without end could leave half the memory of a large window unused.
-    static constexpr size_t kLargestGrowth = 8192;
+    static constexpr size_t kLargestGrowth = 1 << 17;
 
     template <class Record>
-    struct Pool : boost::pool<> {
+    struct Pool : io::LargePagePool {
         Pool() : pool(sizeof(Record), kFirstGrowth, kLargestGrowth) {}
     };
 
     template <class Record>
-    boost::pool<>& poolOf() {
+    io::LargePagePool& poolOf() {
         return std::get<Pool<Record>>(pools_);
     }
 

@@ -39,6 +39,8 @@ public:
     using const_iterator = std::vector<BlockSequence>::const_iterator;
     using value_type = BlockSequence;
 
+    void reserve(size_t sequences) { sequences_.reserve(sequences); }
+
     /// Appends a sequence, or merges it with the last one; the earlier ones are not looked at. Refuses a sequence
     /// that begins before the last one.
     bool insert(const BlockSequence& sequence);

@@ -13,6 +13,7 @@ namespace {
 
 /// A signature that begins in a block may end this many bytes into the next.
 constexpr size_t kLookAhead = 100;
+constexpr ptrdiff_t kMostCarvesPerBlock = 32;
 
 bool isAllZeros(ByteView bytes) {
     return !bytes.empty() && bytes.u8(0) == 0 && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0;
@@ -92,12 +93,9 @@ std::optional<BlockScanner::Finding> BlockScanner::useHit(const PatternMatch& hi
 
 CarverSet::Extent BlockScanner::carve(const PatternMatch& hit, BlockNumber block) {
     const FileType type = data_.patterns.fileType(hit.patternId);
-    const bool isHeader = hit.kind == PatternKind::Header;
-    // To follow each keyword of a long document to the document's end would take quadratic time.
-    if (hit.kind == PatternKind::Footer || (!isHeader && liesInsideRunOf(type, block))) {
-        return {{CarveResult::Stop, block}, type};
-    }
+    if (!isWorthCarving(hit, type, block)) return {{CarveResult::Stop, block}, type};
 
+    const bool isHeader = hit.kind == PatternKind::Header;
     const CarverSet::Extent extent =
         isHeader ? carvers_.carveHeaderHit(type, block)
                  : carvers_.carveKeywordHit(type, block, data_.patterns.label(hit.patternId), hit.offset);
@@ -107,8 +105,14 @@ CarverSet::Extent BlockScanner::carve(const PatternMatch& hit, BlockNumber block
     return {{CarveResult::Stop, block}, extent.type};
 }
 
-bool BlockScanner::liesInsideRunOf(FileType type, BlockNumber block) const {
-    return !mapping_.empty() && mapping_.back().fileType == type && block < mapping_.back().range.last();
+/// To follow every keyword of a chain to the chain's end would take quadratic time. One inside a run of its own type
+/// has been followed already, and in a block that is full of them only the last few can lead further.
+bool BlockScanner::isWorthCarving(const PatternMatch& hit, FileType type, BlockNumber block) const {
+    if (hit.kind != PatternKind::Keyword) return hit.kind == PatternKind::Header;
+    const bool isInsideRun =
+        !mapping_.empty() && mapping_.back().fileType == type && block < mapping_.back().range.last();
+    const ptrdiff_t laterHits = &hits_.back() - &hit;
+    return !isInsideRun && laterHits < kMostCarvesPerBlock;
 }
 
 bool BlockScanner::isExtentInMemory(BlockNumber first, BlockNumber last) const {

@@ -41,7 +41,7 @@ private:
 
     std::optional<Finding> useHit(const PatternMatch& hit, uint64_t signatureEnd, io::BlockRange& run);
     CarverSet::Extent carve(const PatternMatch& hit, BlockNumber block);
-    [[nodiscard]] bool liesInsideRunOf(FileType type, BlockNumber block) const;
+    [[nodiscard]] bool isWorthCarving(const PatternMatch& hit, FileType type, BlockNumber block) const;
     [[nodiscard]] bool isExtentInMemory(BlockNumber first, BlockNumber last) const;
     void coverSignature(io::BlockRange& run, uint64_t signatureEnd) const;
     void followText(io::BlockRange& run, PatternKind kind, FileType type) const;
@@ -58,7 +58,7 @@ private:
     BlockMapping& mapping_;
 
     std::vector<uint8_t> copyBuffer_;
-    std::vector<PatternMatch> hits_;
+    std::vector<PatternMatch> hits_;  ///< Of the block being scanned. Every `hit` above is one of these.
 };
 
 }  // namespace Reassembly

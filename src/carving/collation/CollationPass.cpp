@@ -62,6 +62,7 @@ int64_t CollationPass::skipToLoadedBlock(BlockRangeIterator& walk) const {
 
 void CollationPass::scanBlocks() {
     using Kind = BlockScanner::Finding::Kind;
+    mapping_.reserve(engine_.window.loadedBlocks());
     BlockScanner scanner(engine_.data, engine_.carvers, engine_.window, inMemory_, mapping_);
     BlockRangeIterator& walk = engine_.walk;
 
