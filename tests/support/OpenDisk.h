@@ -43,6 +43,11 @@ public:
 
     [[nodiscard]] PartitionInformationManager& store() { return *disk.getPartitionInformationManager(partition_); }
 
+    /// The free space, with the blocks that were marked as used but belonged to nothing.
+    [[nodiscard]] int64_t bytesToScan() const {
+        return static_cast<int64_t>(CorvaneTools::countBlocks(*disk.getBlockLayout())) * disk.getClusterSize();
+    }
+
     /// The records in a state, by their paths below the root in UTF-8: "DCIM/photo.jpg". The root is left out.
     [[nodiscard]] std::map<std::string, FileRecord> records(RecordState state) {
         std::map<std::string, FileRecord> found;

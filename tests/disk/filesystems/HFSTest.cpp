@@ -37,10 +37,6 @@ void expectFiles(OpenDisk& open, const std::string& volumeName, const Files& fil
     }
 }
 
-int64_t freeBytesToScan(OpenDisk& open) {
-    return static_cast<int64_t>(CorvaneTools::countBlocks(*open.disk.getBlockLayout())) * open.disk.getClusterSize();
-}
-
 // ---- Classic HFS
 
 TEST(HFS, ListsEveryFileAndTheFreeSpace) {
@@ -58,7 +54,7 @@ TEST(HFS, ListsEveryFileAndTheFreeSpace) {
         EXPECT_EQ(open.disk.getFileSystem(), "HFS");
         EXPECT_EQ(open.disk.getVolumeName(), "Photos");
         EXPECT_EQ(open.disk.getFreeSpace(), volume.freeBytes());
-        EXPECT_EQ(freeBytesToScan(open), volume.freeBytes());
+        EXPECT_EQ(open.bytesToScan(), volume.freeBytes());
         expectFiles(open, "Photos", files);
 
         const FileRecord photo = open.records(Active).at("Photos/a.jpg");
@@ -91,7 +87,7 @@ TEST(HFS, ListsAVolumeThatHasBeenFilledAndThinnedOut) {
     EXPECT_GT(open.records(Active).at("Volume/scattered.jpg").layout.size(), 6u);
     const hfs::Fork catalog = hfs::parseMasterDirectoryBlock(ByteView(volume.bytes()).from(kHeaderAt))->catalogFile;
     EXPECT_GT(catalog.totalBlocks, catalog.listedBlocks());
-    EXPECT_EQ(freeBytesToScan(open), volume.freeBytes());
+    EXPECT_EQ(open.bytesToScan(), volume.freeBytes());
 
     const auto deleted = open.records(Deleted);
     EXPECT_FALSE(deleted.empty());
@@ -101,6 +97,19 @@ TEST(HFS, ListsAVolumeThatHasBeenFilledAndThinnedOut) {
             EXPECT_EQ(open.read(file), noise(1500, std::stoi(file.name.substr(4)) - 1000)) << path;
         }
     }
+}
+
+TEST(HFS, ARecordWhoseKeyLengthIsClearedCountsAsDeleted) {
+    HfsVolume volume(800);
+    volume.addFile("gone.jpg", noise(3000));
+    Bytes bytes = volume.bytes();
+    bytes.at(ByteView(bytes).text().find("gone.jpg") - 7) = 0;
+
+    OpenDisk open(std::move(bytes));
+    ASSERT_TRUE(open.decode());
+    const FileRecord file = open.records(Deleted).at("Volume/gone.jpg");
+    EXPECT_EQ(open.read(file), noise(3000));
+    EXPECT_TRUE(open.disk.getBlockLayout()->contains(file.layout.front()));
 }
 
 // ---- HFS+

@@ -36,10 +36,14 @@ void setRunList(Bytes& record, const Bytes& runList) {
     put(record, data.offset + data.runListOffset(), runList);
 }
 
+void dropData(Bytes& record) {
+    record[findAttribute(record, AttributeType::Data).offset] = static_cast<uint8_t>(AttributeType::IndexRoot);
+}
+
 void makeFolderOf(NtfsVolume& volume, int64_t number) {
     volume.editRecord(number, [](Bytes& record) {
         record[kFlagsAt] |= 0x02;
-        record[findAttribute(record, AttributeType::Data).offset] = static_cast<uint8_t>(AttributeType::IndexRoot);
+        dropData(record);
     });
 }
 
@@ -58,10 +62,6 @@ Value attributeOf(const FileRecord& record, AttributeKey key) {
         if (boost::get<int32_t>(attribute.key) == static_cast<int32_t>(key)) return boost::get<Value>(attribute.value);
     }
     throw std::runtime_error("no such key");
-}
-
-int64_t freeBytesToScan(OpenDisk& open) {
-    return static_cast<int64_t>(CorvaneTools::countBlocks(*open.disk.getBlockLayout())) * open.disk.getClusterSize();
 }
 
 class NTFSGeometries : public testing::TestWithParam<const char*> {};
@@ -83,7 +83,7 @@ TEST_P(NTFSGeometries, ListsEveryFileAndTheFreeSpace) {
     EXPECT_EQ(open.disk.getVolumeName(), "Holiday");
     EXPECT_EQ(open.disk.getClusterSize(), volume.clusterBytes());
     EXPECT_EQ(open.disk.getFreeSpace(), volume.freeBytes());
-    EXPECT_EQ(freeBytesToScan(open), volume.freeBytes()) << diagnostics.text();
+    EXPECT_EQ(open.bytesToScan(), volume.freeBytes()) << diagnostics.text();
 
     const auto live = open.records(Active);
     for (const auto& [name, content] : files) {
@@ -250,7 +250,7 @@ TEST_F(NTFSExtensionRecords, AreJoinedInTheOrderOfTheFile) {
     ASSERT_GE(records.size(), 4u);
     const FileRecord live = decodeFile(Active);
     EXPECT_EQ(open->read(live), content);
-    EXPECT_EQ(freeBytesToScan(*open), volume.freeBytes());
+    EXPECT_EQ(open->bytesToScan(), volume.freeBytes());
 
     volume.remove(number);
     const int64_t last = records.back(), secondLast = records.end()[-2];
@@ -282,6 +282,21 @@ TEST_F(NTFSExtensionRecords, AFileThatLostOneIsNotIntact) {
     EXPECT_TRUE(diagnostics.contains(concatenate("Base Id Not Found : ", number)));
 }
 
+TEST(NTFS, ResidentDataInAnExtensionRecordIsLocatedByAttributes) {
+    NtfsVolume volume(4096);
+    const int64_t extension = volume.addFile("other.txt", bytesOf("resident"));
+    const int64_t base = volume.addFile("note.txt", noise(1));
+    volume.editRecord(base, dropData);
+    volume.editRecord(extension, [&](Bytes& record) { putField(record, 32, base, 8, ByteOrder::Little); });
+
+    OpenDisk open(volume.image());
+    ASSERT_TRUE(open.decode());
+    const FileRecord file = open.records(Active).at("note.txt");
+    EXPECT_EQ(file.size, 8);
+    EXPECT_EQ(attributeOf(file, AttributeKey::DataKind), 0x800);
+    EXPECT_TRUE(ByteView(volume.bytes()).matches(attributeOf(file, AttributeKey::StartPosition), "resident"));
+}
+
 TEST(NTFS, TheTableItselfMayGoOnInAnExtensionRecord) {
     NtfsVolume volume(4096);
     const Bytes content = noise(5000);
@@ -307,7 +322,7 @@ TEST(NTFS, TheTableItselfMayGoOnInAnExtensionRecord) {
     ASSERT_TRUE(open.decode());
     EXPECT_EQ(open.read(open.records(Active).at("photo.jpg")), content);
     EXPECT_EQ(open.records(Active).at("$MFT").layout, runs);
-    EXPECT_EQ(freeBytesToScan(open), freeBytes);
+    EXPECT_EQ(open.bytesToScan(), freeBytes);
     EXPECT_TRUE(diagnostics.contains("Error inserting : 4->4 "));
 }
 
