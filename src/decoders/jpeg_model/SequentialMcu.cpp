@@ -1,9 +1,17 @@
 #include "decoders/jpeg_model/SequentialMcu.h"
 
+#include <cstring>
+
 #include "decoders/jpeg_model/SymbolReader.h"
 
 namespace Reassembly::jpeg {
 namespace {
+
+// Cleared in one go, a block would be left to a string instruction, which takes long to start.
+void clear(CoefficientBlock& block) {
+#pragma GCC unroll 8
+    for (size_t y = 0; y < kBlockSide; ++y) std::memset(&block[y * kBlockSide], 0, kBlockSide * sizeof(int16_t));
+}
 
 // This is the innermost loop of carving and reassembly. The two symbols without a value need no case of their own:
 // they store a 0 where there is one already, and the one that ends the block moves `k` past its end.
@@ -26,7 +34,8 @@ JpegStatusCode decodeMcuSequential(JpegDecoderState& state, JpegDecodeStatus& st
         int16_t& dc = state.entropy.dcPredictors[place.scanComponent];
 
         dc = static_cast<int16_t>(dc + reader.decodeSymbol(*state.dcTables.derived[component.dcTable]).value);
-        blocks[i] = {dc};
+        clear(blocks[i]);
+        blocks[i][0] = dc;
         decodeAcCoefficients(reader, *state.acTables.derived[component.acTable], blocks[i]);
     }
     if (const auto code = reader.finish(state.entropy.bits, status); code != JpegStatusCode::Running) return code;
