@@ -30,3 +30,19 @@ install_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
+
+# Brings build/recover, the library and the host without the tests, up to date. Silent when it already is.
+build_engine() {
+    local build=$root/build/recover
+    local stamp=$build/built inputs=("$root"/{CMakeLists.txt,cmake,src,java})
+    [[ -e $stamp && -z $(find "${inputs[@]}" -newer "$stamp" -print -quit) ]] && return
+
+    install_packages build || return
+    echo "Building the engine. This takes a minute or two, once." >&2
+    mkdir -p "$build" || return
+    if ! (cd "$root" && cmake --preset recover && cmake --build --preset recover) >"$build/build.log" 2>&1; then
+        tail -n 30 "$build/build.log" >&2
+        return 1
+    fi
+    touch "$stamp"
+}

@@ -141,7 +141,7 @@ bool MediaStream::load() {
         if (got < 0) return false;
         if (got == 0) break;
 
-        hadShortRead_ |= got < piece.length() * blockSize();
+        hadShortRead_ |= ceilDiv(got, blockSize()) < piece.length() || stream_.fail();
         chunks_.emplace(BlockRange(piece.first(), piece.first() + ceilDiv(got, blockSize()) - 1), chunk);
         advancePlan(piece);
         if (!seekToNextPiece(seekFailure)) break;

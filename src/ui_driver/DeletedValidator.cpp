@@ -1,0 +1,136 @@
+#include "ui_driver/DeletedValidator.h"
+
+#include <set>
+
+#include "decoders/gif_model/DecoderGif.h"
+#include "decoders/jpeg_model/JpegDecoder.h"
+#include "decoders/png_model/PngModel.h"
+#include "decoders/raw/DecoderRawCiff.h"
+#include "decoders/raw/DecoderRawCr2.h"
+#include "disk/CorvaneTools.h"
+#include "utils/Arithmetic.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly {
+namespace {
+
+using enum FileType;
+
+constexpr uint64_t kLargestFile = 512 << 20;
+
+bool isWorthDecoding(const FileRecord& record) {
+    const FileType type = record.detectedType;
+    return record.flags.has(RecordFlag::LayoutIntact) && record.size > 0 && !record.layout.empty() &&
+           (type == Jpeg || type == Gif || type == Png || type == Crw || type == Cr2);
+}
+
+std::optional<uint64_t> decodedJpegSize(ByteView data) {
+    JpegDecoderState state;
+    JpegDecodeStatus status{.options = {.noScore = true}};
+    if (!decodeJpegBuffer(state, data, status) || status.status != JpegStatusCode::Complete) return std::nullopt;
+    return state.input.consumed();
+}
+
+std::optional<uint64_t> decodedSize(FileType type, ByteView data, uint32_t clusterSize) {
+    switch (type) {
+        case Jpeg: return decodedJpegSize(data);
+        case Gif: return DecoderGif::findEnd(data);
+        case Png: return PngModel::findEnd(data);
+        case Crw:
+            return DecoderRawCiff::checkDirectory(data) ? DecoderRawCiff::computeFileSize(data, clusterSize)
+                                                        : std::nullopt;
+        case Cr2: return DecoderRawCr2::computeFileSize(data);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileLayoutToByteStream& files,
+                                   io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount,
+                                   BlockNumber firstCluster)
+    : store_(store),
+      files_(files),
+      blocksToMap_(blocksToMap),
+      clusterSize_(clusterSize),
+      firstCluster_(firstCluster),
+      endCluster_(checkedAdd(firstCluster, clusterCount).value_or(INT64_MAX)) {}
+
+void DeletedValidator::LogCarving() {
+    int64_t attempts = 0;
+    int64_t sameStart = 0;
+    std::set<BlockNumber> confirmedStarts;
+    for (const RecordId id : store_.stateIndex().idsOf(RecordState::Deleted)) {
+        auto record = store_.find(id);
+        if (!record || !isWorthDecoding(*record)) continue;
+        const BlockNumber start = record->layout.front().first();
+        if (confirmedStarts.contains(start)) {
+            ++sameStart;
+            continue;
+        }
+        ++attempts;
+        if (confirm(std::move(*record))) confirmedStarts.insert(start);
+    }
+    diagnose("_INFO_ Deleted Validation attempts: ", attempts);
+    diagnose("_INFO_ Deleted Validated files: ", confirmedStarts.size());
+    diagnose("_INFO_ Files with the same ID processed: ", sameStart);
+}
+
+bool DeletedValidator::confirm(FileRecord record) {
+    const auto layout = presumedLayout(record);
+    const auto data = layout ? getData(*layout) : std::nullopt;
+    if (!data) {
+        diagnose("_WARNING_ Data null during LogCarving");
+        return false;
+    }
+    if (decodedSize(record.detectedType, *data, clusterSize_) != static_cast<uint64_t>(record.size)) return false;
+
+    record.layout = *layout;
+    if (!reRegister(std::move(record))) {
+        diagnose("_ERROR_ Insert in LogCarving failed for: ", layout->front().first());
+        return false;
+    }
+    CorvaneTools::removeBlocks(blocksToMap_, *layout, endCluster_, firstCluster_);
+    return true;
+}
+
+/// FAT forgets all of a deleted file's clusters but the first. The rest are taken to be the free ones that follow it.
+std::optional<io::FileLayout> DeletedValidator::presumedLayout(const FileRecord& record) const {
+    if (CorvaneTools::countLayoutBlocks(record.layout) != 1 || record.size <= clusterSize_) return record.layout;
+    io::FileLayout layout;
+    const int64_t clusters = ceilDiv(record.size, clusterSize_);
+    if (!CorvaneTools::extract_layout(blocksToMap_, layout, record.layout.front().first(), clusters))
+        return std::nullopt;
+    return layout;
+}
+
+std::optional<std::vector<uint8_t>> DeletedValidator::getData(const io::FileLayout& layout) {
+    if (!files_.is_open()) {
+        diagnose("_ERROR_ FLBS is not open!!! in deletedvalidator!!!");
+        return std::nullopt;
+    }
+    const uint64_t size = checkedMul(CorvaneTools::countLayoutBlocks(layout), clusterSize_).value_or(UINT64_MAX);
+    if (size > kLargestFile) {
+        diagnose("_ERROR_ Reassembly::DeletedValidator::getData : 306 size of file is too large to load in memory : ",
+                 size);
+        return std::nullopt;
+    }
+
+    auto data = allocateBytes(size);
+    if (!data) {
+        diagnose("_ERROR_ Unable to allocate required memory in deletedvalidator : ", size);
+    } else if (!files_.random_read(*data, layout)) {
+        diagnose("_ERROR_ Unable to do random read: in deletedvalidator");
+        return std::nullopt;
+    }
+    return data;
+}
+
+/// The deleted record stays in the store as it is.
+bool DeletedValidator::reRegister(FileRecord record) {
+    const RecordId id = record.id = store_.nextId();
+    record.flags.clear({RecordFlag::Live, RecordFlag::Folder});
+    return store_.insert(id, std::move(record), RecordState::ValidatedDeleted);
+}
+
+}  // namespace Reassembly

@@ -1,0 +1,148 @@
+#include "ui_driver/bridge/RecoveredFiles.h"
+
+#include "disk/CorvaneTools.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly::bridge {
+namespace {
+
+constexpr int64_t kCopyPiece = 4 << 20;
+
+/// Points the recovered-file manager at a partition.
+bool enterPartition(BridgeState& state, int32_t partition, PartitionInformationManager& store) {
+    PartitionObjects* objects = state.objectsOf(partition);
+    if (!objects) {
+        diagnose("_ERROR_ loIS is NULL in  find ");
+        return false;
+    }
+    if (!objects->byteStream.is_open()) {
+        diagnose("_ERROR_ Current FLBS IS is not open");
+        if (!objects->byteStream.open(state.devicePath())) {
+            diagnose("_ERROR_ Current FLBS IS could not be opened");
+            return false;
+        }
+    }
+    state.findCache = {.key = {.partition = partition}, .record = {}};
+    state.poRFM->setByteStream(&objects->byteStream, objects->clusterSize());
+    state.poRFM->setPIM(&store);
+    return true;
+}
+
+/// Nothing for a file that has bytes but no blocks to read them from.
+std::optional<int64_t> sizeToSave(const FileRecord& record, int32_t clusterSize, int64_t sizeLimit) {
+    if (record.size == 0) return 0;  // Its layout may be a marker.
+    const auto blocks = std::min<uint64_t>(CorvaneTools::countLayoutBlocks(record.layout), INT64_MAX);
+    if (blocks == 0) return std::nullopt;
+    const int64_t size = checkedMul(static_cast<int64_t>(blocks), clusterSize).value_or(INT64_MAX);
+    return sizeLimit > 0 ? std::min(size, sizeLimit) : size;
+}
+
+SaveError copyToFile(io::FileLayoutToByteStream& files, const io::FileLayout& layout, int64_t size,
+                     const std::u16string& path) {
+    auto buffer = allocateBytes(std::min(size, kCopyPiece));
+    if (!buffer) return SaveError::NoMemory;
+
+    int64_t copied = 0;
+    bool readFailed = false;
+    const bool written = KVX::writeBufferToFile(path, [&]() -> std::optional<ByteView> {
+        const auto piece = std::span(*buffer).first(std::min(size - copied, kCopyPiece));
+        readFailed = !files.random_read(piece, layout, copied);
+        copied += std::ssize(piece);
+        return readFailed ? std::nullopt : std::optional<ByteView>(piece);
+    });
+    if (readFailed) return SaveError::ReadFailed;
+    return written ? SaveError::None : SaveError::WriteFailed;
+}
+
+SaveError save(BridgeState& state, const FileKey& key, int64_t sizeLimit, const std::u16string& path) {
+    const FileRecord* record = lookupFileRecord(state, key);
+    if (!record) return SaveError::NotFound;
+    PartitionObjects& objects = *state.objectsOf(key.partition);
+    if (!objects.byteStream.is_open()) return SaveError::StreamClosed;
+    const auto size = sizeToSave(*record, objects.clusterSize(), sizeLimit);
+    return size ? copyToFile(objects.byteStream, record->layout, *size, path) : SaveError::ReadFailed;
+}
+
+}  // namespace
+
+bool isRecoveredAvailable(BridgeState& state) {
+    PartitionInformationManager* store = state.currentStore();
+    state.recoveredIds = store ? store->beginRecoveredIds() : std::vector<RecordId>();
+    std::ranges::reverse(state.recoveredIds);
+    state.pnRecoveredDone = 0;
+    state.pnRecoveredTotal = static_cast<uint32_t>(state.recoveredIds.size());
+    return !state.recoveredIds.empty();
+}
+
+std::optional<RecordId> getHeaderIDOfRecovered(BridgeState& state) {
+    if (state.pnRecoveredDone >= state.pnRecoveredTotal || state.recoveredIds.empty()) return std::nullopt;
+    PartitionInformationManager* store = state.currentStore();
+    if (!store) {
+        diagnose("pim is NULL");
+        return std::nullopt;
+    }
+    const RecordId id = state.recoveredIds.back();
+    if (!store->find(id)) return std::nullopt;
+    state.recoveredIds.pop_back();
+    ++state.pnRecoveredDone;
+    return id;
+}
+
+const FileRecord* lookupFileRecord(BridgeState& state, const FileKey& key) {
+    const RecordState group = CorvaneTools::normalizeState(key.state);
+    if (group == RecordState::NotSet) {
+        diagnose("_ERROR_ unknown file group in find", key.id);
+        return nullptr;
+    }
+    PartitionInformationManager* store = state.storeOf(key.partition);
+    if (!store) {
+        diagnose("_ERROR_ FIM NULL in find");
+        return nullptr;
+    }
+    FindCache& cache = state.findCache;
+    if (!state.poRFM || (cache.key.partition != key.partition && !enterPartition(state, key.partition, *store))) {
+        return nullptr;
+    }
+
+    const bool inGroup = store->stateIndex().contains(group, key.id);
+    if (cache.key == key && !inGroup) {
+        diagnose("_WARNING_ File Information not quick found: ", key.id, " in partition: ", key.partition);
+        return nullptr;
+    }
+    if (cache.key == key && cache.storeRevision == store->revision()) return &cache.record;
+
+    auto record = store->find(key.id);
+    if (!record || !inGroup) {
+        if (record) diagnose("But found here.. hmm intersting ", group, " ", record->state);
+        diagnose("_WARNING_ File Information not found: ", key.id, " in partition: ", key.partition,
+                 " Recovery mode: ", key.state);
+        return nullptr;
+    }
+    cache = {key, store->revision(), std::move(*record)};
+    return &cache.record;
+}
+
+std::u16string getFileName(const FileRecord& record) {
+    if (!record.secondName.empty()) return secondNameOf(record);
+    std::u16string name;
+    for (const char byte : record.name) name += static_cast<uint8_t>(byte);
+    return name;
+}
+
+int64_t getRecoveredSize(BridgeState& state, const FileRecord& record) {
+    if (record.state == RecordState::Active || !record.flags.has(RecordFlag::LayoutIntact)) return record.size;
+    return static_cast<int64_t>(state.poRFM->getRecoveredSize(record));
+}
+
+int64_t getModificationDate(const FileRecord& record) {
+    if (record.modificationTime.is_special()) return 0;
+    return (record.modificationTime - boost::posix_time::ptime({1970, 1, 1})).total_seconds();
+}
+
+bool savePhoto(BridgeState& state, const FileKey& key, int64_t sizeLimit, const std::u16string& path) {
+    const SaveError error = save(state, key, sizeLimit, path);
+    state.pnSaveError = error;
+    return error == SaveError::None;
+}
+
+}  // namespace Reassembly::bridge

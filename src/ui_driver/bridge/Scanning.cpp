@@ -1,0 +1,175 @@
+#include "ui_driver/bridge/Scanning.h"
+
+#include "ui_driver/DeletedValidator.h"
+#include "utils/Diagnostics.h"
+
+namespace Reassembly::bridge {
+namespace {
+
+constexpr int32_t kFailed = -1;
+
+bool createEngine(BridgeState& state, std::string_view failure) {
+    auto engine = std::make_unique<KVX>();
+    if (!engine->initXOV()) {
+        diagnose(failure);
+        return false;
+    }
+    if (state.fragweaveParams) engine->setFragweaveParams(*state.fragweaveParams);
+    state.poKVX.reset(std::move(engine));
+    return true;
+}
+
+void describeRegion(const BridgeState& state, const PartitionObjects& objects, std::string_view title) {
+    diagnose(title, state.pnCurrentPartition, ", Offset: ", objects.fileSystemOffset,
+             " data region size: ", objects.partitionSize, " block size ", objects.clusterSize(), " block count ",
+             objects.clusterCount);
+}
+
+io::BlockRange wholeDataRegion(const PartitionObjects& objects) {
+    if (objects.clusterCount > ceilDiv(objects.partitionSize, objects.clusterSize())) {
+        diagnose("_ERROR_ Take a look at this, block count calculated is not equal to cluster count in corvane disk");
+    }
+    const BlockNumber first = objects.byteStream.geometry().firstBlock;
+    return {first, checkedAdd(first - 1, objects.clusterCount).value_or(INT64_MAX)};
+}
+
+}  // namespace
+
+bool initializeCollation(BridgeState& state) {
+    state.releaseDisk();
+    if (!createEngine(state, "_ERROR_ Unable to assign memory for KVX")) return false;
+    state.poCorvaneDisk.reset(std::make_unique<CorvaneDisk>(state.openDevice));
+    return true;
+}
+
+bool decodeFileTable(BridgeState& state) {
+    state.pnProcessMode = ProcessMode::Idle;
+    if (!state.currentStore()) {
+        diagnose("_ERROR_ Cannot decode file table if Fim is NULL");
+        return false;
+    }
+    if (!state.poCorvaneDisk->populateUnallocatedSpace()) {
+        diagnose("_ERROR_ Cannot decode file table if UnallocatedSpace is not initialized. ",
+                 "Java_corvanerescue_ClsKVXDriver_decodeFileTable:945");
+        return false;
+    }
+    state.pnProcessMode = ProcessMode::DecodingFileTable;
+    const bool decoded = state.poCorvaneDisk->decodeFileTable();
+    state.pnProcessMode = ProcessMode::FileTableDecoded;
+    return decoded;
+}
+
+bool determineBlocksForMapping(BridgeState& state, bool freeSpaceOnly) {
+    PartitionObjects* objects = state.currentObjects();
+    if (!objects) return false;
+
+    const io::BlockLayout* freeSpace = state.poCorvaneDisk->getBlockLayout();
+    if (freeSpaceOnly && state.poCorvaneDisk->hasFileSystem() && freeSpace) {
+        describeRegion(state, *objects, "_INFO_ TFS Partition");
+        objects->blocksToMap = *freeSpace;
+    } else {
+        describeRegion(state, *objects, "_INFO_ Partition ");
+        objects->blocksToMap = io::BlockLayout(wholeDataRegion(*objects));
+    }
+    return !objects->blocksToMap.empty();
+}
+
+bool validatePhotoExtn(BridgeState& state) {
+    if (!state.poCorvaneDisk) return false;
+    state.forgetLookups();
+    state.pnProcessMode = ProcessMode::Idle;
+    PartitionInformationManager* store = state.currentStore();
+    PartitionObjects* objects = state.currentObjects();
+    if (!store || !objects) return false;
+
+    state.poFileValidator.reset(std::make_unique<FileValidator>(*store, objects->byteStream, objects->clusterSize()));
+    state.pnProcessMode = ProcessMode::ValidatingExtensions;
+    const bool validated = state.poFileValidator->validate_extension();
+    state.pnProcessMode = ProcessMode::ExtensionsValidated;
+    state.poFileValidator.reset();
+    return validated;
+}
+
+bool logCarve(BridgeState& state) {
+    state.pnProcessMode = ProcessMode::Idle;
+    PartitionObjects* objects = state.currentObjects();
+    if (!objects) return false;
+    if (objects->clusterCount == 0) return true;
+    PartitionInformationManager* store = state.currentStore();
+    if (!store) return false;
+
+    state.pnProcessMode = ProcessMode::LogCarving;
+    DeletedValidator(*store, objects->byteStream, objects->blocksToMap, objects->clusterSize(), objects->clusterCount,
+                     objects->byteStream.geometry().firstBlock)
+        .LogCarving();
+    state.pnProcessMode = ProcessMode::LogCarved;
+    return true;
+}
+
+void setFragweaveParams(BridgeState& state, const FragweaveParams& params) {
+    state.fragweaveParams = params;
+    if (state.poKVX) state.poKVX->setFragweaveParams(params);
+}
+
+bool mappingCollationMemory(BridgeState& state, int32_t partition) {
+    state.pnProcessMode = ProcessMode::Idle;
+    PartitionInformationManager* store = state.storeOf(partition);
+    if (!store || !state.isCurrent(partition, "mappingCollationMemory")) return false;
+    const PartitionObjects* objects = state.currentObjects();
+    if (!objects || objects->blocksToMap.empty()) {
+        diagnose();
+        diagnose("_ERROR_ No Blocks To Map");
+        return false;
+    }
+    io::InputStream* stream = state.poCorvaneDisk->getInputStream();
+    if (!stream || (!state.poKVX && !createEngine(state, "_ERROR_ Unable to assign memory for KVX2"))) return false;
+
+    state.pnProcessMode = ProcessMode::Engine;
+    state.poPIM = store;
+    FileSystemConfiguration& configuration = *state.poCorvaneDisk->getFileSystemConfiguration(partition);
+    return state.poKVX->loadDisk(state.devicePath(), objects->blocksToMap, configuration, *store, *stream) ==
+           LoadResult::Loaded;
+}
+
+bool startCollation(BridgeState& state) {
+    PartitionObjects* objects = state.currentObjects();
+    if (!objects || !state.poKVX) return false;
+    objects->collatedLayout.clear();
+    return state.poKVX->collate(objects->collatedLayout);
+}
+
+bool isThereMoreToMap(const BridgeState& state) {
+    return state.poKVX && state.poKVX->isThereMoreToMap();
+}
+
+bool mapNextBlocksInDisk(BridgeState& state, bool fragweaveOn) {
+    const PartitionObjects* objects = state.currentObjects();
+    return objects && state.poKVX &&
+           state.poKVX->mapNextBlocksInDisk(objects->collatedLayout, objects->clusterSize(), fragweaveOn);
+}
+
+int32_t recoverAllImages(BridgeState& state) {
+    return state.poPIM ? state.poKVX->recoverAllImages(*state.poPIM) : kFailed;
+}
+
+int32_t dontRecoverFragmented(BridgeState& state) {
+    return state.poPIM ? state.poKVX->showFragmentedPhotos(*state.poPIM, true) : kFailed;
+}
+
+bool startSizeCarver(BridgeState& state, std::span<const FileType> types) {
+    PartitionInformationManager* store = state.currentStore();
+    if (!store) {
+        diagnose("_ERROR_ Cannot start Size Carver if PIM is NULL");
+        return false;
+    }
+    PartitionObjects* objects = state.currentObjects();
+    if (!objects) return false;
+
+    state.pnProcessMode = ProcessMode::SizeCarving;
+    const bool sized = state.poCorvaneDisk->sizeCarver(types, objects->blocksToMap, store, &objects->byteStream,
+                                                       objects->clusterSize());
+    state.pnProcessMode = ProcessMode::Idle;
+    return sized;
+}
+
+}  // namespace Reassembly::bridge

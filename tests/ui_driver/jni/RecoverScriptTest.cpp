@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+
+#include "support/RawFiles.h"
+#include "support/Volumes.h"
+#include "support/cards/Card.h"
+#include "ui_driver/jni/Jvm.h"
+#include "utils/Unicode.h"
+
+namespace Reassembly::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string textOf(const fs::path& file) {
+    return std::string(ByteView(readFile(file)).text());
+}
+
+struct RecoverScript : testing::Test {
+    RecoverScript() { fs::create_directory(folder / "tmp"); }
+
+    /// Runs scripts/recover in the test's folder and returns its exit status. `meanwhile` runs beside it, and knows it
+    /// as $!.
+    int recover(const std::string& arguments, const std::string& meanwhile = "") {
+        const std::string script =
+            "cd " + shellWord(folder.path()) + "\nTMPDIR=tmp CORVANE_BUILD=" + shellWord(CORVANE_BUILD_DIR) + " " +
+            kJvmEnvironment + "env --default-signal " + shellWord(CORVANE_SOURCE_DIR "/scripts/recover") + " " +
+            arguments + " >stdout 2>stderr &\n" + meanwhile + "\nwait $!; echo $?";
+        const int status = std::stoi(std::string(ByteView(run(script)).text()));
+        EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the store's files are temporary";
+        return status;
+    }
+
+    /// Everything in the output folder but the logs, by relative path.
+    std::map<std::string, Bytes> saved() const {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder / "out")) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".log") continue;
+            files[entry.path().lexically_relative(folder / "out")] = readFile(entry);
+        }
+        return files;
+    }
+
+    /// The paths under which these bytes were saved.
+    std::vector<std::string> copiesOf(const Bytes& bytes) const {
+        std::vector<std::string> paths;
+        for (const auto& [path, content] : saved()) {
+            if (content == bytes) paths.push_back(path);
+        }
+        return paths;
+    }
+
+    TempDir folder;
+};
+
+TEST_F(RecoverScript, ReturnsEveryJpegOfARealDiskImage) {
+    unpackForensicsSample(folder / "disk.img");
+    ASSERT_EQ(recover("disk.img out"), 0) << textOf(folder / "stderr");
+
+    int jpegs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(forensicsSampleFiles())) {
+        if (entry.path().extension() != ".jpg" && entry.path().extension() != ".JPG") continue;
+        ++jpegs;
+        const bool deleted = entry.path().parent_path().string().ends_with("2");
+        EXPECT_THAT(copiesOf(readFile(entry)),
+                    ElementsAre(fs::path(deleted ? "deleted" : "live") / entry.path().filename()));
+    }
+    EXPECT_EQ(jpegs, 9);
+}
+
+TEST_F(RecoverScript, SortsAFormattedCardIntoFolders) {
+    const Album album{cameraPhoto(0), cameraPhoto(1), cameraPhoto(2), cameraPhoto(3), cameraPhoto(4)};
+    const Card card = makeCard(folder / "card.img", album, {.scatter = Scatter::EveryFifth, .size = 16 << 20});
+    Bytes image = readFile(card.image);
+    const Bytes raw = nefFile();
+    put(image, card.geometry.positionOf(card.freeClusters.last() - 20).value(), raw);
+    put(image, card.geometry.positionOf(card.layouts[0].back().last() - 2).value(), noise(3 * 4096));
+    writeFile(card.image, image);
+
+    ASSERT_EQ(recover("card.img out"), 0) << textOf(folder / "stderr");
+    EXPECT_THAT(copiesOf(album[1]), ElementsAre(testing::StartsWith("carved/")));
+    EXPECT_THAT(copiesOf(album[4]), ElementsAre(testing::StartsWith("reassembled/")));
+    EXPECT_THAT(copiesOf(raw), ElementsAre(testing::MatchesRegex("carved/.*nef")));
+    EXPECT_THAT(textOf(folder / "stdout"), testing::AllOf(HasSubstr("Saved 6 files"), HasSubstr("1  partial/")));
+}
+
+TEST_F(RecoverScript, KeepsHostileNamesInTheFolderAndOverwritesNothing) {
+    const Bytes photo = cameraPhoto(0);
+    FatVolume volume(2048);
+    volume.addFile("ABCDEFGHx.jpg", photo, 1'500'000'000);
+    volume.addFile("empty.nef", {});
+    Bytes image = volume.bytes();
+    const size_t name = ByteView(image).text().find(utf16LeBytes(u"ABCDE"));
+    put(image, name, bytesOf(utf16LeBytes(u"../..")));
+    put(image, name + 13, bytesOf(utf16LeBytes(u"/\n\\")));
+    writeFile(folder / "card.img", image);
+
+    ASSERT_EQ(recover("card.img out"), 0);
+    ASSERT_EQ(recover("card.img out"), 0);
+    EXPECT_THAT(copiesOf(photo), ElementsAre("live/_._..___x (2).jpg", "live/_._..___x.jpg"));
+    EXPECT_THAT(copiesOf({}), ElementsAre("live/empty (2).nef", "live/empty.nef"));
+    EXPECT_EQ(run("stat -c %Y " + shellWord(folder / "out/live/_._..___x.jpg")), bytesOf("1500000000\n"));
+    EXPECT_TRUE(fs::exists(folder / "out/corvane-2.log"));
+}
+
+TEST_F(RecoverScript, SaysWhatWentWrong) {
+    FatVolume volume(2048);
+    volume.addFile("a.jpg", cameraPhoto(0));
+    Bytes image = volume.bytes();
+    writeFile(folder / "card.img", image);
+    image.resize(image.size() / 2);
+    writeFile(folder / "cut.img", image);
+    writeFile(folder / "blank.img", Bytes(1 << 20));
+    fs::create_directory(folder / "blocked");
+    writeFile(folder / "blocked/live", {});
+
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"blank.img out", 0, ""},
+        {"card.img", 2, "Usage:"},
+        {"absent.img out", 1, "absent.img does not exist."},
+        {"tmp out", 1, "cannot be read as a drive or a disk image."},
+        {"card.img blocked", 1, "a.jpg could not be saved"},
+        {"cut.img out", 1, "Partition 1 was not scanned to its end."},
+    };
+    for (const auto& [arguments, status, sentence] : cases) {
+        EXPECT_EQ(recover(arguments), status) << arguments;
+        EXPECT_THAT(textOf(folder / "stderr"), HasSubstr(sentence));
+    }
+    EXPECT_THAT(saved(), ElementsAre(testing::Key("live/a.jpg"))) << "what the cut image still held";
+}
+
+TEST_F(RecoverScript, StopsAtCtrlC) {
+    writeFile(folder / "large.img", {});
+    fs::resize_file(folder / "large.img", int64_t{64} << 30);
+    EXPECT_EQ(
+        recover("large.img out", "until grep -qs Partition stdout || ! kill -0 $!; do sleep 0.1; done; kill -INT $!"),
+        1);
+    EXPECT_THAT(textOf(folder / "stderr"), HasSubstr("Stopped before the whole medium was scanned."));
+}
+
+}  // namespace
+}  // namespace Reassembly::test
