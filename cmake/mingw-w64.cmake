@@ -1,0 +1,10 @@
+# Builds for 64-bit Windows on Debian, and runs the tests under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# Debian has no Exiv2, compiled Boost or JVM for Windows.
+set(CORVANE_HOST_HEADERS ON CACHE BOOL "")
