@@ -1,6 +1,13 @@
 #include "decoders/shared/MetaDataReader.h"
 
-#include <exiv2/exiv2.hpp>
+#include <exiv2/cr2image.hpp>
+#include <exiv2/crwimage.hpp>
+#include <exiv2/error.hpp>
+#include <exiv2/image.hpp>
+#include <exiv2/mrwimage.hpp>
+#include <exiv2/orfimage.hpp>
+#include <exiv2/rafimage.hpp>
+#include <exiv2/tiffimage.hpp>
 #include <map>
 
 #include "decoders/jpeg_model/JpegDecoder.h"
