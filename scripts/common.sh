@@ -40,7 +40,8 @@ build_engine() {
     install_packages build || return
     echo "Building the engine. This takes a minute or two, once." >&2
     mkdir -p "$build" || return
-    if ! (cd "$root" && cmake --preset recover && cmake --build --preset recover) >"$build/build.log" 2>&1; then
+    if ! (cd "$root" && flock "$build" sh -c 'cmake --preset recover && cmake --build --preset recover') \
+        >"$build/build.log" 2>&1; then
         tail -n 30 "$build/build.log" >&2
         return 1
     fi

@@ -143,7 +143,7 @@ bool KVX::collate(io::BlockLayout& collated) {
 }
 
 bool KVX::isThereMoreToMap() const {
-    return window_ && window_->stream().is_open() && window_->hasMoreToLoad();
+    return window_ && window_->stream().is_open() && (window_->hasMoreToLoad() || window_->hadShortRead());
 }
 
 bool KVX::mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn) {
@@ -200,15 +200,19 @@ bool KVX::writeBufferToFile(const std::u16string& path, ByteView bytes) {
 bool KVX::writeBufferToFile(const std::u16string& path, const PieceSource& nextPiece) {
     // The system would take the path to end at the null character, and so write another file.
     if (path.find(u'\0') != std::u16string::npos) return false;
-    std::ofstream file(platform::pathFromUtf8(toUtf8(path)), std::ios::binary);
-    while (file) {
-        const std::optional<ByteView> piece = nextPiece();
-        if (!piece) return false;
-        if (piece->empty()) break;
-        file << piece->text();
-    }
+    std::optional<ByteView> piece = nextPiece();
+    if (!piece) return false;
+    const std::filesystem::path name = platform::pathFromUtf8(toUtf8(path));
+    std::ofstream file(name, std::ios::binary);
+    if (!file) return false;
+
+    while (piece && !piece->empty() && file << piece->text()) piece = nextPiece();
     file.close();
-    return !file.fail();
+    if (piece && file) return true;
+
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(name, ignored)) std::filesystem::remove(name, ignored);
+    return false;
 }
 
 }  // namespace Reassembly

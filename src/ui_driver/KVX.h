@@ -67,6 +67,8 @@ public:
                         io::InputStream& stream);
     /// Records the window's complete files and bins the rest. Adds the blocks that it dealt with to `collated`.
     bool collate(io::BlockLayout& collated);
+    /// Stays true when blocks could not be read, so that such a scan ends with a failed `mapNextBlocksInDisk` and is
+    /// not taken for a whole one.
     [[nodiscard]] bool isThereMoreToMap() const;
     /// Moves the window on. What the last `collate` left incomplete is recorded first, unless the caller has done so.
     bool mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn);
@@ -87,7 +89,8 @@ public:
     /// Gives a file's next bytes, valid until its next call: an empty view at the end, nothing when it has failed.
     using PieceSource = std::function<std::optional<ByteView>()>;
 
-    /// Creates or overwrites a file. True only when all of it was written, flushed and closed.
+    /// Creates or overwrites a file. True only when all of it was written, flushed and closed; a file that was
+    /// written only in part is removed.
     static bool writeBufferToFile(const std::u16string& path, ByteView bytes);
     static bool writeBufferToFile(const std::u16string& path, const PieceSource& nextPiece);
 

@@ -79,7 +79,7 @@ TEST_F(Exports, RecoverAFormattedCard) {
     Album album;
     for (const int state : {2, 2, 2, 2, 3}) album.push_back(expect(state, ""));
     const Card card = makeCard(expected / "image", album, {.scatter = Scatter::EveryFifth, .size = 16 << 20});
-    java("WholeRun", {card.image, "Fat12", expected.path()});
+    java("WholeRun", {card.image, "Fat16", expected.path()});
 }
 
 TEST_F(Exports, ShowProgressAndHonourAStop) {

@@ -19,7 +19,7 @@ public final class AnyOrder {
     private static final Map<String, Object> UNPREPARED = Map.of("firstCall", true, "closeEverything", 0xFFFFFFFFL,
             "getHeaderIDOfRecovered", -1L, "getFileTypeFromHeader", 44, "recoverAllImages", -1,
             "dontRecoverFragmented", -1, "getCollationStatus", "", "getFolder", new byte[0],
-            "preventSleepMode", 0x80000000);
+            "preventSleepMode", 0x80000000, "getTransferError", 1);
 
     private static final ClsKVXDriver ENGINE = new ClsKVXDriver();
     private static final List<Method> EXPORTS = Arrays.stream(ClsKVXDriver.class.getDeclaredMethods())
