@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "support/Photos.h"
+#include "support/Shell.h"
 #include "support/cards/Dice.h"
 #include "utils/Diagnostics.h"
 
@@ -14,55 +15,67 @@ namespace {
 
 constexpr int kFullScale = 8;
 constexpr int kLargestScale = 16;
-constexpr int kWidestPhoto = 4000;
-constexpr int kMostAttempts = 40;
+constexpr int kLongestSide = 4000;
 constexpr size_t kRestartEvery = 4;
+/// So many attempts aim at the size that was drawn; the later ones settle for any in the range.
+constexpr int kAimedAttempts = 3;
+constexpr int kMostAttempts = 40;
 
 /// How one photo is made from its source.
 struct Recipe {
     int eighths;
     int percent;  ///< Of the source's width and height.
     int quality;
+    std::string options;
+
+    /// Steers towards a file that is `factor` times as large.
+    void resize(double factor) {
+        const double side = std::sqrt(factor);
+        if (factor < 1) {
+            percent = std::max(1, static_cast<int>(percent * side));
+        } else {
+            eighths = std::min(kLargestScale, static_cast<int>(std::ceil(eighths * std::sqrt(side))));
+            percent = std::min(95, percent + 10);
+            quality = std::min(98, quality + static_cast<int>(2 * factor));
+        }
+    }
 };
 
-Crop randomCrop(PhotoSize source, const Recipe& recipe, Dice& dice) {
-    const int width = source.width * recipe.eighths / kFullScale;
-    const int height = source.height * recipe.eighths / kFullScale;
-    Crop crop{.width = std::min(width * recipe.percent / 100, kWidestPhoto),
-              .height = std::min(height * recipe.percent / 100, kWidestPhoto)};
-    crop.left = dice.between(0, width - crop.width);
-    crop.top = dice.between(0, height - crop.height);
-    return crop;
+Recipe randomRecipe(bool restarts, Dice& dice) {
+    constexpr const char* kSamplings[] = {"2x1", "2x1", "2x2", "2x2", "1x1"};
+    constexpr const char* kRestartIntervals[] = {"1", "4B", "64B"};
+    Recipe recipe{.eighths = dice.between(4, kFullScale),
+                  .percent = dice.between(60, 95),
+                  .quality = dice.between(80, 97),
+                  .options = concatenate("-baseline -sample ", dice.pick(kSamplings))};
+    if (restarts) recipe.options += concatenate(" -restart ", dice.pick(kRestartIntervals));
+    return recipe;
 }
 
-/// Steers the recipe towards a file that is `factor` times as large.
-void resize(Recipe& recipe, double factor) {
-    const double side = std::sqrt(factor);
-    if (factor < 1) {
-        recipe.percent = std::max(1, static_cast<int>(recipe.percent * side));
-    } else {
-        recipe.eighths = std::min(kLargestScale, static_cast<int>(std::ceil(recipe.eighths * side)));
-        recipe.percent = std::min(95, recipe.percent + 5);
-        recipe.quality = std::min(98, recipe.quality + 2);
-    }
+/// One side of the crop: its length and where it begins.
+std::pair<int, int> randomSpan(int sourcePixels, const Recipe& recipe, Dice& dice) {
+    const int pixels = sourcePixels * recipe.eighths / kFullScale;
+    const int length = std::min(pixels * recipe.percent / 100, kLongestSide);
+    return {length, dice.between(0, pixels - length)};
+}
+
+Bytes follow(const Recipe& recipe, const std::filesystem::path& source, Dice& dice) {
+    const PhotoSize size = sizeOfPhoto(source);
+    const auto [width, left] = randomSpan(size.width, recipe, dice);
+    const auto [height, top] = randomSpan(size.height, recipe, dice);
+    return run(concatenate("djpeg -rgb -scale ", recipe.eighths, "/8 -crop ", width, 'x', height, '+', left, '+', top,
+                           ' ', shellWord(source), " | cjpeg -quality ", recipe.quality, ' ', recipe.options));
 }
 
 Bytes makePhoto(const std::filesystem::path& source, const AlbumSpec& spec, bool restarts, Dice dice) {
-    constexpr const char* kSamplings[] = {"2x1", "2x1", "2x2", "2x2", "1x1"};
-    constexpr const char* kRestartIntervals[] = {"1", "4B", "64B"};
-    const PhotoSize size = sizeOfPhoto(source);
-    Recipe recipe{.eighths = dice.between(6, size.width > kWidestPhoto / 2 + 1000 ? kFullScale : 12),
-                  .percent = dice.between(60, 95),
-                  .quality = dice.between(85, 98)};
-    std::string options = concatenate("-sample ", dice.pick(kSamplings));
-    if (restarts) options += concatenate(" -restart ", dice.pick(kRestartIntervals));
-
-    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-        const Bytes pixels = cropPhoto(source, randomCrop(size, recipe, dice), recipe.eighths);
-        Bytes photo = encodeJpeg(pixels, concatenate(options, " -baseline -quality ", recipe.quality));
-        if (spec.smallest <= photo.size() && photo.size() <= spec.largest) return photo;
-        const double wanted = photo.size() < spec.smallest ? 1.2 * spec.smallest : 0.8 * spec.largest;
-        resize(recipe, wanted / static_cast<double>(photo.size()));
+    Recipe recipe = randomRecipe(restarts, dice);
+    const auto wanted = static_cast<double>(dice.between(spec.smallest, spec.largest));
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+        Bytes photo = follow(recipe, source, dice);
+        const double factor = wanted / static_cast<double>(photo.size());
+        const bool isInRange = spec.smallest <= photo.size() && photo.size() <= spec.largest;
+        if (isInRange && (attempt >= kAimedAttempts || (factor > 0.5 && factor < 2))) return photo;
+        recipe.resize(factor);
     }
     throw std::runtime_error("cannot make a photo of that size from " + source.string());
 }

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "carving/carvers/sht/SHTCollation.h"
+#include "carving/carvers/sht/SHTScorerJpeg.h"
+#include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "support/DiagnosticCapture.h"
+#include "support/MemoryMedium.h"
+#include "support/Photos.h"
+#include "support/TempDir.h"
+
+namespace Reassembly::test {
+namespace {
+
+using enum CarveResult;
+constexpr int32_t kBlock = 512;
+
+TEST(ProbabilityTable, ReadsBucketsAndRefusesWhatIsMalformed) {
+    const auto read = [](const char* text) {
+        std::istringstream stream(text);
+        return ProbabilityTable::read(stream);
+    };
+    const auto table = read("0.1,0.5\r\n 0.2 : 0.25\n0.4;1e-3").value();
+    EXPECT_EQ(table.lookup(0), 0.5);
+    EXPECT_EQ(table.lookup(0.1), 0.5);
+    EXPECT_EQ(table.lookup(0.11), 0.25);
+    EXPECT_EQ(table.lookup(0.4), 0.001);
+    EXPECT_EQ(table.lookup(0.41), 0);
+
+    EXPECT_EQ(read("\n").value().lookup(0), 0);
+    for (const char* text : {"0.1,0.5\n0.2", "0.1,0.5\n0.2,", "score,probability"}) EXPECT_FALSE(read(text)) << text;
+}
+
+/// Gives the scores of a script: each block holds ten MCUs, and a row has 35.
+class ScriptedScorer : public SHTScorer {
+public:
+    static constexpr double kError = -1;
+    static constexpr double kEnd = -2;
+
+    std::vector<double> script;
+
+    bool begin(BlockNumber) override { return reset(); }
+    BlockScore score(BlockNumber block, ByteView) override {
+        mcus_ += 10;
+        const double score = script.at(block);
+        if (score == kEnd) return {ScoreStatus::EndOfImage, 0};
+        return {score == kError ? ScoreStatus::DecoderError : ScoreStatus::Scored, score};
+    }
+    uint32_t getDecodedMcuCount() const override { return mcus_; }
+    uint32_t getMcusPerRow() const override { return 35; }
+    bool reset() override {
+        release();
+        return true;
+    }
+    void release() override { mcus_ = 0; }
+    JpegDecodeStatus getStatus() const override { return {.sosSeen = true}; }
+
+private:
+    uint32_t mcus_ = 0;
+};
+
+TEST(HypothesisTest, WeighsTheEvidenceOfEachBlock) {
+    // The ratios: 1 up to a score of 0.1, then 0.5, 2, and 1e14 where no right join was seen.
+    const TempDir folder;
+    const CurrentDirectory here(folder.path());
+    writeFile("right", bytesOf("0.1,0.2 0.2,0.2 0.3,0.2"));
+    writeFile("wrong", bytesOf("0.1,0.2 0.2,0.1 0.3,0.4 1,1e10"));
+    ScriptedScorer scorer;
+    SHTConfiguration configuration("right", "wrong", FileType::Jpeg, scorer);
+
+    constexpr double E = ScriptedScorer::kError;
+    constexpr double Z = ScriptedScorer::kEnd;
+    const auto afterTen = [](std::vector<double> scores) {
+        scores.insert(scores.begin(), 10, 0.15);
+        return scores;
+    };
+    const struct {
+        const char* name;
+        std::vector<double> scores;
+        Carve expected;
+        bool stopAtBreak = false;
+    } cases[] = {
+        {"low scores", {0, 0.029, 0.029, E}, {Stop, 2}},
+        {"a low ratio accepts a high score", {0, 0.15, E}, {Stop, 1}},
+        {"ratios multiply", {0, 0.25, 0.15, E}, {Stop, 0}},
+        {"an accepted block takes the undecided with it", {0, 0.08, 0.08, 0.08, 0, E}, {Stop, 4}},
+        {"more than a row undecided is a break", {0, 0.08, 0.08, 0.08, 0.08, 0, E}, {Stop, 0}},
+        {"so is a very high ratio", {0, 0.9, 0, E}, {Stop, 0}},
+        {"the end of the image takes a break back", {0, 0.9, 0, Z}, {EndFound, 3}},
+        {"unless the test is to stop there", {0, 0.9, 0, Z}, {Stop, 0}, true},
+        {"one fair block at the end counts", {0, 0.04, E}, {Stop, 1}},
+        {"also at the end of the window", {0, 0.04}, {Stop, 1}},
+        {"two do not", {0, 0.04, 0.04, E}, {Stop, 0}},
+        {"nor does a poor one", {0, 0.05, E}, {Stop, 0}},
+        {"the threshold follows the mean from the eleventh", afterTen({0.08, 0.08, E}), {Stop, 11}},
+        {"but not before", {0.15, 0.15, 0.08, 0.08, E}, {Stop, 1}},
+    };
+    for (const auto& [name, scores, expected, stopAtBreak] : cases) {
+        scorer.script = scores;
+        configuration.setStopAtFragmentationPoint(stopAtBreak);
+        SHTCollation test;
+        ASSERT_TRUE(test.configure(configuration));
+        EXPECT_EQ(test.findFragmentationPoint(MemoryWindow(Bytes(scores.size() * kBlock), kBlock).window, 0), expected)
+            << name;
+    }
+
+    SHTCollation unloaded;
+    EXPECT_FALSE(unloaded.configure({"right", "missing", FileType::Jpeg, scorer}));
+    EXPECT_EQ(unloaded.findFragmentationPoint(MemoryWindow(Bytes(kBlock), kBlock).window, 0), (Carve{Failure, 0}));
+}
+
+class JpegHypothesisTest : public testing::Test {
+protected:
+    static Bytes photo(const std::string& options = "-quality 90") {
+        return encodeJpeg(cropPhoto(scoringPhotos()[0], {480, 320}, 4), options);
+    }
+
+    static BlockNumber lastBlockOf(size_t size) { return static_cast<BlockNumber>(size - 1) / kBlock; }
+
+    Carve carve(Bytes medium, uint32_t loadedBlocks = 0) {
+        padTo(medium, kBlock);
+        SHTCollation test;
+        EXPECT_TRUE(test.configure({kJpegRightProbabilityFile, kJpegWrongProbabilityFile, FileType::Jpeg, scorer_}));
+        return test.findFragmentationPoint(MemoryWindow(medium, kBlock, loadedBlocks).window, 0);
+    }
+
+private:
+    CurrentDirectory data_{CORVANE_DATA_DIR};
+    SHTScorerJpeg scorer_;
+};
+
+TEST_F(JpegHypothesisTest, EndsWithTheImageOrAtItsBreak) {
+    const Bytes whole = photo();
+    Bytes medium = whole;
+    append(medium, noise(8 * kBlock));
+    EXPECT_EQ(carve(medium), (Carve{EndFound, lastBlockOf(whole.size())}));
+    EXPECT_EQ(carve(medium, 16).result, NeedMoreBlocks);
+
+    for (const Bytes& foreign : {noise(whole.size()), prose(whole.size()), Bytes(whole.size())}) {
+        put(medium, 24 * kBlock, foreign);
+        const Carve broken = carve(medium);
+        EXPECT_EQ(broken.result, Stop);
+        EXPECT_LE(broken.endBlock, 23);
+        EXPECT_GE(broken.endBlock, 21);
+    }
+}
+
+TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {
+    Bytes medium = photo("-progressive -quality 90");
+    EXPECT_EQ(carve(medium), (Carve{EndFound, lastBlockOf(medium.size())}));
+
+    Bytes comment = {0xFF, 0xFE, 0x04, 0x00};
+    comment.resize(2 + 0x400, 'c');
+    medium.insert(medium.begin() + 2, comment.begin(), comment.end());
+    medium.resize(24 * kBlock);
+    EXPECT_EQ(carve(medium), (Carve{Stop, 2}));
+}
+
+TEST_F(JpegHypothesisTest, RefusesAnImageOfTwoHundredMillionPixels) {
+    Bytes medium = photo();
+    const size_t frame = ByteView(medium).text().find("\xFF\xC0");
+    putField(medium, frame + 5, 10'000, 2, ByteOrder::Big);
+    putField(medium, frame + 7, 20'000, 2, ByteOrder::Big);
+    const DiagnosticCapture log;
+    EXPECT_EQ(carve(medium), (Carve{Stop, 0}));
+    EXPECT_EQ(log.text(), "_ERROR_ SHTScorerJpeg jpeg is too large: HID: 0  20000 x 10000\n");
+}
+
+TEST_F(JpegHypothesisTest, EndsAFileWithoutImageDataWhereItsThumbnailDoes) {
+    using namespace std::string_view_literals;
+    constexpr size_t kTiff = 30;
+    constexpr size_t kThumbnail = kTiff + 1500;
+    constexpr size_t kThumbnailEnd = kThumbnail + 2000;
+    for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        Bytes file = bytesOf("\xFF\xD8\xFF\xE0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0\xFF\xE1\xF0\0Exif\0\0"sv);
+        append(file, bytesOf(order == ByteOrder::Little ? "II" : "MM"));
+        // The header, a directory with the orientation, and one with the thumbnail's offset and length.
+        const std::pair<uint32_t, size_t> fields[] = {{42, 2},   {8, 4},   {1, 2}, {274, 2}, {3, 2},    {1, 4},
+                                                      {0, 4},    {26, 4},  {2, 2}, {513, 2}, {4, 2},    {1, 4},
+                                                      {1500, 4}, {514, 2}, {4, 2}, {1, 4},   {2000, 4}, {0, 4}};
+        for (const auto& [value, width] : fields) appendField(file, value, width, order);
+        file.resize(20 * kBlock);
+        EXPECT_EQ(carve(file), (Carve{Stop, 0})) << "no thumbnail";
+
+        put(file, kThumbnail, bytesOf("\xFF\xD8"));
+        EXPECT_EQ(carve(file), (Carve{Stop, lastBlockOf(kThumbnail)})) << "a broken thumbnail";
+
+        put(file, kThumbnailEnd - 2, bytesOf("\xFF\xD9"));
+        EXPECT_EQ(carve(file), (Carve{Stop, lastBlockOf(kThumbnailEnd)}));
+
+        putField(file, kTiff + 22, 8, 4, order);
+        EXPECT_EQ(carve(file), (Carve{Stop, 0})) << "a directory that links to itself";
+    }
+}
+
+}  // namespace
+}  // namespace Reassembly::test

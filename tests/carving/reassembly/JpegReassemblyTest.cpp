@@ -1,0 +1,225 @@
+#include "carving/reassembly/JpegReassembly.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/program_options.hpp>
+#include <deque>
+#include <thread>
+
+#include "support/DiagnosticCapture.h"
+#include "support/Photos.h"
+#include "support/TempStore.h"
+
+namespace Reassembly::test {
+namespace {
+
+using enum ReassemblyResult;
+using io::BlockRange;
+using io::FileLayout;
+
+constexpr size_t kBlock = 2048;
+constexpr int64_t kToTheEnd = INT32_MAX;
+
+Bytes photo(size_t source, const std::string& options = "-quality 92") {
+    Bytes file = encodeJpeg(cropPhoto(scoringPhotos()[source], {800, 500}, 4), options);
+    padTo(file, kBlock);
+    return file;
+}
+
+/// Lets a test act whenever the search looks at a fragment.
+struct Hook : ExclusionList {
+    std::function<bool(const Fragment&)> excludes = [](const Fragment&) { return false; };
+    bool isExcluded(const Path&, const Fragment& candidate) const override { return excludes(candidate); }
+};
+
+/// A window's bins, laid out by hand.
+class JpegReassemblyTest : public testing::Test {
+protected:
+    /// The first blocks of a file, at block `at`.
+    BlockRange header(const Bytes& file, int64_t blocks, BlockNumber at) {
+        Header& header = headers_.emplace_back(at, FileType::Jpeg);
+        for (int64_t i = 0; i < blocks; ++i) header.addBlock(block(file, i, at + i));
+        header.setDistance(at + blocks - 1);
+        jpegs.addHeader(&header);
+        return header.blockRange();
+    }
+
+    /// The file's blocks from `first` up to `end`, at block `at`, each a fragment.
+    BlockRange piece(const Bytes& file, int64_t first, int64_t end, BlockNumber at, Bin* bin = nullptr) {
+        const int64_t count = std::min(end, blocksOf(file)) - first;
+        for (int64_t i = 0; i < count; ++i) {
+            Fragment& fragment = fragments_.emplace_back(at + i);
+            fragment.addBlock(block(file, first + i, at + i));
+            fragment.setDistance(at + i);
+            (bin ? bin : &jpegs)->addFragment(&fragment);
+        }
+        return {at, at + count - 1};
+    }
+
+    static int64_t blocksOf(const Bytes& file) { return std::ssize(file) / kBlock; }
+
+    ReassemblyResult run() {
+        store.emplace();
+        reassembly.emplace(store->store, configuration_, &hook, settings);
+        EXPECT_TRUE(reassembly->initialize({&jpegs, &others}));
+        return reassembly->reassemble(&jpegs, jpegs.headers(), 1);
+    }
+
+    std::optional<FileRecord> recordAt(BlockRange header) {
+        const auto ids = store->store.idsStartingAt(header.first());
+        return ids.size() == 1 ? store->store.find(ids[0]) : std::nullopt;
+    }
+
+    void expectRecord(const FileLayout& layout, bool complete) {
+        const auto record = recordAt(layout.front());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->layout, layout);
+        EXPECT_EQ(record->flags.has(RecordFlag::LayoutIntact), complete);
+    }
+
+    const Bytes a = photo(0);
+    Bin jpegs{0, FileType::Jpeg};
+    Bin others{1, FileType::Unknown};
+    JpegReassemblySettings settings;
+    Hook hook;
+    std::optional<TempStore> store;
+    std::optional<JpegReassembly> reassembly;
+
+private:
+    const MemoryBlock* block(const Bytes& file, int64_t index, BlockNumber at) {
+        return &blocks_.emplace_back(at, ByteView(file).slice(index * kBlock, kBlock).span());
+    }
+
+    JpegReassemblyConfiguration configuration_{"", "", FileType::Jpeg};
+    std::deque<MemoryBlock> blocks_;
+    std::deque<Header> headers_;
+    std::deque<Fragment> fragments_;
+};
+
+TEST_F(JpegReassemblyTest, GivesEachPieceToItsPhoto) {
+    const Bytes b = photo(2, "-quality 92 -restart 1");
+    const FileLayout first = {header(a, 8, 300), piece(a, 8, 15, 500), piece(a, 15, kToTheEnd, 0)};
+    const FileLayout second = {header(b, 10, 308), piece(b, 10, kToTheEnd, 400)};
+    ASSERT_EQ(run(), Finished);
+    expectRecord(first, true);
+    expectRecord(second, true);
+    EXPECT_EQ(reassembly->getProgress(), 100);
+
+    settings.max_number_calls = 1;
+    ASSERT_EQ(run(), Finished);
+    expectRecord({first[0], first[1]}, false);
+    EXPECT_TRUE(reassembly->getPaths()[0].isOpen());
+}
+
+TEST_F(JpegReassemblyTest, LooksOnlyWhereTheSettingsAndExclusionsAllow) {
+    const Bytes text = prose(4 * kBlock);
+    const FileLayout layout = {header(a, 8, 300), piece(a, 8, kToTheEnd, 0)};
+    piece(text, 0, 4, 400);
+    const auto completes = [&] { return run() == Finished && reassembly->getPaths()[0].isComplete(); };
+    EXPECT_TRUE(completes());
+
+    hook.excludes = [](const Fragment& fragment) { return fragment.id() == 0 || fragment.id() == 5; };
+    EXPECT_FALSE(completes());
+    hook = {};
+    settings.forward_sweep = 1;
+    EXPECT_FALSE(completes());
+    settings = {};
+    settings.max_fragments_backward_search = 0;
+    EXPECT_FALSE(completes());
+    settings = {};
+    settings.threshold_ignore_match = 0;
+    EXPECT_FALSE(completes());
+    expectRecord({layout[0]}, false);
+}
+
+TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocks) {
+    settings.threshold_sequential = settings.threshold_low = 0;
+    const BlockRange start = header(a, 8, 0);
+    piece(a, 8, 12, 100);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start}, false);
+
+    piece(a, 12, 13, 104, &others);
+    const BlockRange rest = piece(a, 13, kToTheEnd, 105);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start, {100, rest.last()}}, true);
+}
+
+TEST_F(JpegReassemblyTest, ALoneLastFragmentNeedsAGoodSeam) {
+    const int64_t last = blocksOf(a) - 1;
+    const FileLayout layout = {header(a, last, 0), piece(a, last, kToTheEnd, 500)};
+    settings.threshold_low = 0;
+    ASSERT_EQ(run(), Finished);
+    expectRecord({layout[0]}, false);
+
+    settings.enforce_thresh_footer_fragment = 0;
+    ASSERT_EQ(run(), Finished);
+    expectRecord(layout, true);
+}
+
+TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
+    settings.max_number_calls = 1;
+    const FileLayout first = {header(a, 8, 0), piece(a, 8, kToTheEnd, 100)};
+    const FileLayout copy = {header(a, 8, 10), piece(a, 8, kToTheEnd, 300)};
+    ASSERT_EQ(run(), Finished);
+    expectRecord(first, true);
+    expectRecord(copy, true);
+}
+
+TEST_F(JpegReassemblyTest, ClosesWhatCannotBeReassembled) {
+    const Bytes progressive = photo(0, "-progressive");
+    Bytes longComment = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0x00};
+    longComment.resize(kBlock);
+    const BlockRange headers[] = {header(progressive, 2, 0), header(longComment, 1, 10)};
+    piece(a, 8, 12, 100);
+    ASSERT_EQ(run(), Finished);
+    for (const BlockRange& header : headers) expectRecord({header}, false);
+    for (const Path& path : reassembly->getPaths()) EXPECT_FALSE(path.isOpen());
+}
+
+TEST_F(JpegReassemblyTest, AStopOrATimeOutRecordsNothingMore) {
+    const BlockRange start = header(a, 8, 0);
+    EXPECT_EQ(run(), NothingToDo);
+    piece(a, 8, kToTheEnd, 100);
+
+    for (const BlockNumber at : {100, 110}) {
+        int looksAfterStop = -1;
+        hook.excludes = [&](const Fragment& fragment) {
+            if (looksAfterStop >= 0 || fragment.id() == at) ++looksAfterStop;
+            if (looksAfterStop == 0) reassembly->stop();
+            return false;
+        };
+        EXPECT_EQ(run(), Stopped);
+        EXPECT_EQ(looksAfterStop, 0);
+        EXPECT_FALSE(recordAt(start));
+    }
+
+    settings.secs_forced_termination = 1;
+    hook.excludes = [slept = false](const Fragment&) mutable {
+        if (!std::exchange(slept, true)) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return false;
+    };
+    const DiagnosticCapture log;
+    EXPECT_EQ(run(), TimedOut);
+    EXPECT_TRUE(log.contains("_ERROR_ Fragweaving timed out: "));
+    EXPECT_FALSE(recordAt(start));
+}
+
+TEST(JpegReassemblySettings, OptionsAreBoundToTheirFields) {
+    namespace options = boost::program_options;
+    JpegReassemblySettings settings;
+    options::options_description description;
+    settings.addOptions(description);
+    EXPECT_EQ(description.options().size(), 15);
+
+    std::istringstream file("[jpeg_reassembly]\nthreshold_bwd=0.5\nmax_number_calls=2\n");
+    options::variables_map values;
+    options::store(options::parse_config_file(file, description), values);
+    options::notify(values);
+    EXPECT_EQ(settings.threshold_bwd, 0.5);
+    EXPECT_EQ(settings.max_number_calls, 2);
+    EXPECT_EQ(settings.max_fragments_forward_search, 4000);
+}
+
+}  // namespace
+}  // namespace Reassembly::test
