@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         std::cerr << "Usage: measure_seams DATA_FOLDER\n";
         return 2;
     }
-    const Album album = makeAlbum(measuringPhotos(), {.count = kPhotos, .seed = kSeed, .smallest = 100'000, .largest = 1'500'000});
+    const Album album =
+        makeAlbum(measuringPhotos(), {.count = kPhotos, .seed = kSeed, .smallest = 100'000, .largest = 1'500'000});
     Dice dice(kSeed);
     Measurement measurement;
     for (size_t photo = 0; photo < album.size(); ++photo) {

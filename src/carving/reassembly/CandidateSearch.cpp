@@ -65,17 +65,23 @@ private:
     /// Keeps the fragment if it fits at all. True when it scores below `goodEnough`.
     bool tryFragment(const Fragment& fragment, double goodEnough) {
         scratch_ = decoder_;
-        const std::optional<double> score = scratch_.decode(fragment);
+        const std::optional<double> score = scratch_.decode(fragment, std::max(scoreToBeat(), goodEnough));
         if (!score || *score > settings_.threshold_ignore_match) return false;
         keep({&fragment, *score});
         return *score < goodEnough;
     }
 
-    /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use. Of equal
-    /// scores the first found, which is the nearer, wins.
+    /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use.
+    [[nodiscard]] size_t mostCandidates() const { return std::max(settings_.max_number_calls, 1); }
+
+    [[nodiscard]] double scoreToBeat() const {
+        return best_.size() < mostCandidates() ? settings_.threshold_ignore_match : best_.back().score;
+    }
+
+    /// Of equal scores the first found, which is the nearer, wins.
     void keep(const ReassemblyCandidate& candidate) {
         best_.insert(std::ranges::upper_bound(best_, candidate.score, {}, &ReassemblyCandidate::score), candidate);
-        if (std::ssize(best_) > std::max(settings_.max_number_calls, 1)) best_.pop_back();
+        if (best_.size() > mostCandidates()) best_.pop_back();
     }
 
     const SearchContext& context_;

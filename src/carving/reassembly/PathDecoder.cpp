@@ -32,7 +32,8 @@ bool PathDecoder::decodePath(const Path& path) {
     return true;
 }
 
-std::optional<double> PathDecoder::decode(const Fragment& fragment) {
+std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit) {
+    status_.options.scoreLimit = limit;
     status_.options.noScore = false;
     if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
     return status_.score;

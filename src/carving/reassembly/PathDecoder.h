@@ -17,8 +17,9 @@ public:
     /// sequential JPEG of a sane size; the decoder is of no more use then.
     [[nodiscard]] bool decodePath(const Path& path);
 
-    /// Decodes a continuation and returns its seam score, or nothing when it cannot be part of this image.
-    [[nodiscard]] std::optional<double> decode(const Fragment& fragment);
+    /// Decodes a continuation and returns its seam score, or nothing when it cannot be part of this image. One that
+    /// scores above `limit` may be given up early, with nothing too.
+    [[nodiscard]] std::optional<double> decode(const Fragment& fragment, double limit = 1);
 
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
     [[nodiscard]] bool reachedEnd() const { return status_.status == JpegStatusCode::Complete; }

@@ -52,6 +52,8 @@ enum class JpegStatusCode : int32_t {
     MissingHuffmanTable = 0x2B00,
     ShortQuantTable = 0x2C00,
     BadTableSelector = 0x2D00,
+    /// Given up under `JpegOptions::scoreLimit`.
+    ScoreAboveLimit = 0x2E00,
 };
 
 [[nodiscard]] constexpr bool isError(JpegStatusCode code) {
@@ -93,6 +95,9 @@ struct JpegOptions {
     bool allowSecondSof = false;
     /// Sum no seams and report a score of 0. May change from call to call.
     bool noScore = false;
+    /// A call may fail as soon as its score is certain to exceed this, which spares a search most of the work on
+    /// data that does not fit. May change from call to call.
+    double scoreLimit = 1;
     /// Carried for the caller; no step of the engine reads it.
     int zeroHandlingOption = 0;
 };

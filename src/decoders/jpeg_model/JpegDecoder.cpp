@@ -14,7 +14,6 @@ using namespace jpeg;
 using enum JpegStatusCode;
 
 constexpr uint64_t kErasedRunLength = 4096;
-constexpr double kSampleRange = 256;
 constexpr double kWorstScore = 1;
 
 /// Erased flash memory reads as FF, which would pass for fill bytes however long it went on. Only a segment that

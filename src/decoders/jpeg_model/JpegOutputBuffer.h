@@ -9,6 +9,9 @@
 
 namespace Reassembly::jpeg {
 
+/// A score is the mean difference across a seam, as a share of this.
+inline constexpr double kSampleRange = 256;
+
 /// Takes the MCUs of a sequential scan, in order, and sums the sample differences across their seams.
 ///
 /// Unless it is asked for all pixels, it computes and keeps only what later seams need: the bottom line of the last
@@ -20,6 +23,9 @@ public:
 
     /// Transforms and stores the next MCU. Unless `seams` is null, adds to it what the MCU contributes.
     [[nodiscard]] JpegStatusCode putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
+
+    /// The most pairs of samples that the vertical seam of one call can have.
+    [[nodiscard]] size_t pairsInRow() const { return bottomEdges_.size() * kBlockSide; }
 
     /// Null unless all pixels are kept.
     [[nodiscard]] SamplePlanes* planes() { return planes_ ? &*planes_ : nullptr; }

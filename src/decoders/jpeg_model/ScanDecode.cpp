@@ -1,5 +1,7 @@
 #include "decoders/jpeg_model/ScanDecode.h"
 
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "decoders/jpeg_model/MarkerPhase.h"
@@ -80,9 +82,18 @@ JpegStatusCode decodeMcuOrRollBack(JpegDecoderState& state, JpegDecodeStatus& st
     return code;
 }
 
+/// A vertical seam that sums to more than this scores above the limit even if the rest of its row is perfect.
+double largestSeamSum(const JpegDecoderState& state, double scoreLimit) {
+    const bool isScored = state.output && !state.multiScan && state.mcuCount > 0;
+    if (!isScored) return std::numeric_limits<double>::infinity();
+    return std::ceil(scoreLimit * kSampleRange * static_cast<double>(state.output->pairsInRow()));
+}
+
 JpegStatusCode decodeMcus(JpegDecoderState& state, JpegDecodeStatus& status) {
     const bool hasRestarts = state.restartInterval != 0;
+    const double largestSum = largestSeamSum(state, status.options.scoreLimit);
     while (state.mcuCount < state.scan.totalMcus()) {
+        if (status.seams.vertical.sum > largestSum) return ScoreAboveLimit;
         if (hasRestarts && state.entropy.restartsToGo == 0) {
             if (const auto code = processRestart(state, status); code != Running) return code;
         }
