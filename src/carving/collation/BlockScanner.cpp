@@ -1,12 +1,12 @@
 #include "carving/collation/BlockScanner.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "carving/collation/HitValidator.h"
 #include "carving/collation/TextContinuation.h"
 #include "disk/CorvaneTools.h"
 #include "utils/Diagnostics.h"
+#include "utils/Zeros.h"
 
 namespace Reassembly {
 namespace {
@@ -14,10 +14,6 @@ namespace {
 /// A signature that begins in a block may end this many bytes into the next.
 constexpr size_t kLookAhead = 100;
 constexpr ptrdiff_t kMostCarvesPerBlock = 32;
-
-bool isAllZeros(ByteView bytes) {
-    return !bytes.empty() && bytes.u8(0) == 0 && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0;
-}
 
 BlockType blockTypeOf(PatternKind kind) {
     if (kind == PatternKind::Header) return BlockType::Header;

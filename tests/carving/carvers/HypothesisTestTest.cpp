@@ -9,6 +9,7 @@
 #include "support/MemoryMedium.h"
 #include "support/Photos.h"
 #include "support/TempDir.h"
+#include "utils/Zeros.h"
 
 namespace Reassembly::test {
 namespace {
@@ -144,6 +145,21 @@ TEST_F(JpegHypothesisTest, EndsWithTheImageOrAtItsBreak) {
         EXPECT_LE(broken.endBlock, 23);
         EXPECT_GE(broken.endBlock, 21);
     }
+}
+
+TEST_F(JpegHypothesisTest, TakesZerosForImageDataOnlyWhenImageDataFollows) {
+    // At this quality zeros decode to a pattern so faint that it continues any smooth picture.
+    Bytes medium = photo("-quality 100");
+    medium.resize(24 * kBlock);
+    medium.resize(200 * kBlock);
+    EXPECT_EQ(carve(medium), (Carve{Stop, 23}));
+
+    // With optimised tables, a flat area is coded as zeros.
+    Bytes pixels = bytesOf("P5\n4096 512\n255\n");
+    pixels.resize(pixels.size() + 4096 * 512, 128);
+    const Bytes flat = encodeJpeg(pixels, "-optimize");
+    ASSERT_TRUE(isAllZeros(ByteView(flat).slice(4 * kBlock, 4 * kBlock)));
+    EXPECT_EQ(carve(flat), (Carve{EndFound, lastBlockOf(flat.size())}));
 }
 
 TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {

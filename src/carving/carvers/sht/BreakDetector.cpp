@@ -13,9 +13,9 @@ constexpr int64_t kScoresBeforeAdapting = 10;
 void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     if (foundBreak_) return;
     if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
+    if (score.isBlank) return leaveUndecided(kWorstScore);
     if (firstScoredBlock_ && undecidedBlocks_ == 0) adaptThreshold(score.score);
 
-    lastScore_ = score.score;
     ratio_ *= statistics_.likelihoodRatio(score.score);
     if (ratio_ <= JoinStatistics::kLowerRatioLimit || score.score < threshold_) {
         lastAccepted_ = block;
@@ -23,9 +23,14 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
         ratio_ = 1;
         undecidedBlocks_ = 0;
     } else {
-        foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
-        ++undecidedBlocks_;
+        leaveUndecided(score.score);
     }
+}
+
+void BreakDetector::leaveUndecided(double score) {
+    lastScore_ = score;
+    ++undecidedBlocks_;
+    foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
 }
 
 BlockNumber BreakDetector::bestEnd() const {

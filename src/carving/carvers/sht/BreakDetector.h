@@ -24,6 +24,7 @@ public:
     [[nodiscard]] std::optional<BlockNumber> firstScoredBlock() const { return firstScoredBlock_; }
 
 private:
+    void leaveUndecided(double score);
     void adaptThreshold(double score);
     [[nodiscard]] bool hasUndecidedRow() const;
 

@@ -18,9 +18,14 @@ enum class ScoreStatus : int32_t {
     ProgressiveLimit = 7,  ///< Progressive scans have no seams, so they are followed only so far.
 };
 
+inline constexpr double kWorstScore = 1;
+
 struct BlockScore {
     ScoreStatus status;
     double score;  ///< From 0, a perfect continuation, to 1.
+    /// The block is nothing but zeros. Those decode in any image, to a flat pattern that joins itself seamlessly, so
+    /// the score is no evidence.
+    bool isBlank = false;
 };
 
 /// Judges, block after block, how well each continues an image. Serves one image at a time.

@@ -5,12 +5,12 @@
 #include "carving/carvers/sht/JpegLimits.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "utils/Diagnostics.h"
+#include "utils/Zeros.h"
 
 namespace Reassembly {
 namespace {
 
 constexpr uint64_t kMostProgressiveBytes = 2 << 20;
-constexpr double kWorstScore = 1;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
     if (status.progressive && image_->bytesFed > kMostProgressiveBytes) return {ScoreStatus::ProgressiveLimit, 0};
     if (!geometryKnown) return learnGeometry();
     if (status.mcusDecoded <= image_->mcusPerRow) return {ScoreStatus::NotScoredYet, 0};
-    return {ScoreStatus::Scored, status.score};
+    return {ScoreStatus::Scored, status.score, isAllZeros(bytes)};
 }
 
 BlockScore SHTScorerJpeg::learnGeometry() {
