@@ -24,12 +24,12 @@ bool PathDecoder::decodePath(const Path& path) {
     elementsDecoded_ = path.fragments().size();
 
     status_.options.noScore = true;
-    if (!decodeJpegFragments(state_, elements, status_) || isError(status_.status) || status_.progressive) return false;
-    if (reachedScan() && isTooLarge(status_)) {
+    const bool decoded = decodeJpegFragments(state_, elements, status_) && !isError(status_.status);
+    if (isTooLarge(status_)) {
         diagnose("_ERROR_ jpegreassembly validate failed for header (too large) ", path.getHeader()->id());
         return false;
     }
-    return true;
+    return decoded && !status_.progressive;
 }
 
 std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "decoders/shared/ImageBuffer.h"
 #include "utils/Arithmetic.h"
 
 // What the hypothesis test and the reassembly both ask of a decode.
@@ -10,9 +11,9 @@ namespace Reassembly {
 /// The decoder's `zeroHandlingOption` under the setting `ignore_zeroes`.
 inline constexpr int kIgnoreZeroesOption = 512;
 
-/// No photograph has so many pixels; the header is damaged.
+/// True, from the start of scan on, for a header that claims more pixels than any photograph has.
 [[nodiscard]] constexpr bool isTooLarge(const JpegDecodeStatus& image) {
-    return uint64_t{image.width} * image.height >= 200'000'000;
+    return image.sosSeen && !isWithinPixelLimit(image.width, image.height);
 }
 
 /// 0 before the start of scan.

@@ -19,8 +19,6 @@ struct SHTScorerJpeg::Image {
     JpegDecodeStatus status;
     BlockNumber headerId = kNoBlock;
     uint64_t bytesFed = 0;
-    /// 0 until the start of scan.
-    uint32_t mcusPerRow = 0;
 };
 
 SHTScorerJpeg::SHTScorerJpeg() {
@@ -38,29 +36,21 @@ bool SHTScorerJpeg::begin(BlockNumber headerId) {
 BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
     if (!image_) return {ScoreStatus::DecoderError, kWorstScore};
     JpegDecodeStatus& status = image_->status;
-    const bool geometryKnown = image_->mcusPerRow != 0;
+    const bool geometryKnown = getMcusPerRow() != 0;
     image_->bytesFed += bytes.size();
     if (geometryKnown && ignoreZeroes_) status.options.zeroHandlingOption = kIgnoreZeroesOption;
 
-    if (!decodeJpegBuffer(image_->decoder, bytes, status) || isError(status.status)) {
-        return {ScoreStatus::DecoderError, kWorstScore};
-    }
-    if (status.status == JpegStatusCode::Complete) return {ScoreStatus::EndOfImage, status.score};
-    if (status.progressive && image_->bytesFed > kMostProgressiveBytes) return {ScoreStatus::ProgressiveLimit, 0};
-    if (!geometryKnown) return learnGeometry();
-    if (status.mcusDecoded <= image_->mcusPerRow) return {ScoreStatus::NotScoredYet, 0};
-    return {ScoreStatus::Scored, status.score, isAllZeros(bytes)};
-}
-
-BlockScore SHTScorerJpeg::learnGeometry() {
-    const JpegDecodeStatus& status = image_->status;
-    if (status.mcuWidth != 0 && isTooLarge(status)) {
+    const bool decoded = decodeJpegBuffer(image_->decoder, bytes, status) && !isError(status.status);
+    if (isTooLarge(status)) {
         diagnose("_ERROR_ SHTScorerJpeg jpeg is too large: HID: ", image_->headerId, "  ", status.width, " x ",
                  status.height);
         return {ScoreStatus::TooLarge, kWorstScore};
     }
-    image_->mcusPerRow = mcusPerRow(status);
-    return {ScoreStatus::NotScoredYet, 0};
+    if (!decoded) return {ScoreStatus::DecoderError, kWorstScore};
+    if (status.status == JpegStatusCode::Complete) return {ScoreStatus::EndOfImage, status.score};
+    if (status.progressive && image_->bytesFed > kMostProgressiveBytes) return {ScoreStatus::ProgressiveLimit, 0};
+    if (!geometryKnown || status.mcusDecoded <= getMcusPerRow()) return {ScoreStatus::NotScoredYet, 0};
+    return {ScoreStatus::Scored, status.score, isAllZeros(bytes)};
 }
 
 uint32_t SHTScorerJpeg::getDecodedMcuCount() const {
@@ -68,7 +58,7 @@ uint32_t SHTScorerJpeg::getDecodedMcuCount() const {
 }
 
 uint32_t SHTScorerJpeg::getMcusPerRow() const {
-    return image_ ? image_->mcusPerRow : 0;
+    return image_ ? mcusPerRow(image_->status) : 0;
 }
 
 bool SHTScorerJpeg::reset() {

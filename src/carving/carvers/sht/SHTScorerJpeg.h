@@ -25,8 +25,6 @@ public:
 private:
     struct Image;
 
-    BlockScore learnGeometry();
-
     std::unique_ptr<Image> image_;  ///< Null when released.
     bool ignoreZeroes_ = false;
 };
