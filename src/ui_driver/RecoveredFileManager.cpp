@@ -88,7 +88,10 @@ void RecoveredFileManager::setPIM(PartitionInformationManager* store) {
 }
 
 uint64_t RecoveredFileManager::getRecoveredSize(const FileRecord& file) {
-    if (!ensureData(file)) return file_.sizeOf(file.layout);
+    if (!ensureData(file)) {
+        const uint64_t inClusters = file_.sizeOf(file.layout);
+        return inClusters > LoadedFile::kLargestFile ? inClusters : 0;
+    }
 
     const ByteView data = file_.bytes();
     uint32_t size = 0;

@@ -20,6 +20,7 @@ final class PhotoSaver {
 
     private static final int READ_FAILED = 5;
     private static final int WRITE_FAILED = 6;
+    private static final String UNREADABLE = "reading it from the medium failed";
 
     private final ClsKVXDriver engine;
     private final OutputFolder output;
@@ -45,6 +46,9 @@ final class PhotoSaver {
                 category != Category.LIVE);
         long size = engine.getRecoveredSize(file.id(), file.state(), file.partition());
         try {
+            if (size == 0 && category != Category.LIVE) {
+                throw new IOException(UNREADABLE);
+            }
             Path path = copy(file, size, output.createFile(category, name));
             if (Files.size(path) < size) {
                 // The volume has fewer clusters for the file than its size needs.
@@ -65,7 +69,7 @@ final class PhotoSaver {
         }
         Files.deleteIfExists(path);
         throw new IOException(switch (engine.getSaveError()) {
-            case READ_FAILED -> "reading it from the medium failed";
+            case READ_FAILED -> UNREADABLE;
             case WRITE_FAILED -> "writing it failed; the disk may be full";
             default -> "the engine reported error " + engine.getSaveError();
         });

@@ -5,11 +5,8 @@ namespace Reassembly {
 bool PartitionInformationManager::insert(RecordId id, FileRecord record, RecordState state) {
     const std::lock_guard guard(recordLock_);
     record.state = state;
-    if (records_.contains(id)) {
-        const auto old = fetch(id);
-        if (!old || !records_.replace(id, record)) return false;
-        removeFromIndexes(id, *old);
-    } else if (!records_.insert(id, record)) {
+    if (!store(id, record)) {
+        ++refusals_;
         return false;
     }
     addToIndexes(id, record);
@@ -39,6 +36,14 @@ std::vector<RecordId> PartitionInformationManager::idsStartingAt(BlockNumber blo
     std::vector<RecordId> ids;
     for (const auto& [age, id] : byAge) ids.push_back(id);
     return ids;
+}
+
+bool PartitionInformationManager::store(RecordId id, const FileRecord& record) {
+    if (!records_.contains(id)) return records_.insert(id, record);
+    const auto old = fetch(id);
+    if (!old || !records_.replace(id, record)) return false;
+    removeFromIndexes(id, *old);
+    return true;
 }
 
 std::optional<FileRecord> PartitionInformationManager::fetch(RecordId id) {

@@ -36,6 +36,8 @@ public:
 
     /// Changes whenever a record is replaced or removed, so that a cache can tell that its copy may be stale.
     [[nodiscard]] uint64_t revision() const { return revision_; }
+    /// How many inserts have been refused. The operations that fill the store go on after one, so ask here.
+    [[nodiscard]] uint64_t refusals() const { return refusals_; }
 
     [[nodiscard]] const IdIndex<RecordState>& stateIndex() const { return stateIndex_; }
     /// Deleted records are not in it.
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] std::vector<RecordId> idsStartingAt(BlockNumber block) const;
 
 private:
+    bool store(RecordId id, const FileRecord& record);
     std::optional<FileRecord> fetch(RecordId id);
     void addToIndexes(RecordId id, const FileRecord& record);
     void removeFromIndexes(RecordId id, const FileRecord& record);
@@ -53,6 +56,7 @@ private:
     SegmentedMap records_;
     std::atomic<RecordId> lastId_ = 0;
     std::atomic<uint64_t> revision_ = 0;
+    std::atomic<uint64_t> refusals_ = 0;
     NewIdList newIds_;
 
     IdIndex<RecordState> stateIndex_;

@@ -130,7 +130,8 @@ std::u16string getFileName(const FileRecord& record) {
 }
 
 int64_t getRecoveredSize(BridgeState& state, const FileRecord& record) {
-    if (record.state == RecordState::Active || !record.flags.has(RecordFlag::LayoutIntact)) return record.size;
+    const bool sizeIsKnown = record.state == RecordState::Active || record.state == RecordState::ValidatedDeleted;
+    if (sizeIsKnown || !record.flags.has(RecordFlag::LayoutIntact)) return record.size;
     return static_cast<int64_t>(state.poRFM->getRecoveredSize(record));
 }
 

@@ -17,7 +17,7 @@ std::optional<RecordId> getHeaderIDOfRecovered(BridgeState& state);
 
 /// The long name as it is stored, else the short name, read as Latin-1. Empty when there is neither.
 [[nodiscard]] std::u16string getFileName(const FileRecord& record);
-/// For a file that was found intact, the size that its content gives; for any other, the record's.
+/// For a file that was found intact, the size that its content gives, or 0 if it cannot be read; else the record's.
 [[nodiscard]] int64_t getRecoveredSize(BridgeState& state, const FileRecord& record);
 /// In seconds since 1970; 0 when the record has no time.
 [[nodiscard]] int64_t getModificationDate(const FileRecord& record);

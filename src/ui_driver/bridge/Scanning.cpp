@@ -19,6 +19,13 @@ bool createEngine(BridgeState& state, std::string_view failure) {
     return true;
 }
 
+/// Runs an operation that fills the store. It has failed, too, if the store's disk had no room for one of its records.
+template <class Operation>
+bool recordsAll(const PartitionInformationManager& store, Operation operation) {
+    const uint64_t refusedBefore = store.refusals();
+    return operation() && store.refusals() == refusedBefore;
+}
+
 void describeRegion(const BridgeState& state, const PartitionObjects& objects, std::string_view title) {
     diagnose(title, state.pnCurrentPartition, ", Offset: ", objects.fileSystemOffset,
              " data region size: ", objects.partitionSize, " block size ", objects.clusterSize(), " block count ",
@@ -44,7 +51,8 @@ bool initializeCollation(BridgeState& state) {
 
 bool decodeFileTable(BridgeState& state) {
     state.pnProcessMode = ProcessMode::Idle;
-    if (!state.currentStore()) {
+    const PartitionInformationManager* store = state.currentStore();
+    if (!store) {
         diagnose("_ERROR_ Cannot decode file table if Fim is NULL");
         return false;
     }
@@ -54,7 +62,7 @@ bool decodeFileTable(BridgeState& state) {
         return false;
     }
     state.pnProcessMode = ProcessMode::DecodingFileTable;
-    const bool decoded = state.poCorvaneDisk->decodeFileTable();
+    const bool decoded = recordsAll(*store, [&] { return state.poCorvaneDisk->decodeFileTable(); });
     state.pnProcessMode = ProcessMode::FileTableDecoded;
     return decoded;
 }
@@ -133,9 +141,9 @@ bool mappingCollationMemory(BridgeState& state, int32_t partition) {
 
 bool startCollation(BridgeState& state) {
     PartitionObjects* objects = state.currentObjects();
-    if (!objects || !state.poKVX) return false;
+    if (!objects || !state.poPIM) return false;
     objects->collatedLayout.clear();
-    return state.poKVX->collate(objects->collatedLayout);
+    return recordsAll(*state.poPIM, [&] { return state.poKVX->collate(objects->collatedLayout); });
 }
 
 bool isThereMoreToMap(const BridgeState& state) {
