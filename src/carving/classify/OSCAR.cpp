@@ -11,9 +11,10 @@ constexpr std::pair<std::string_view, FileType> kClassTypes[] = {
     {"html", FileType::Html},      {"mail", FileType::Eml},       {"rtf", FileType::Rtf},
 };
 
-double distanceTo(const OscarBin& model, const Histogram& histogram) {
+/// Stops adding up at `limit`.
+double distanceTo(const OscarBin& model, const Histogram& histogram, double limit) {
     double distance = 0;
-    for (size_t byte = 0; byte < histogram.size(); ++byte) {
+    for (size_t byte = 0; byte < histogram.size() && distance < limit; ++byte) {
         const double difference = histogram[byte] - model.means[byte];
         distance += difference * difference / (model.deviations[byte] + kLeastDeviation);
     }
@@ -35,7 +36,7 @@ std::string_view OSCAR::classify(const Histogram& histogram, const std::function
     double shortest = kFarthestMatch;
     for (const OscarBin& model : database_->models()) {
         if (!isEnabled(BinNameMapping::lookup(model.name))) continue;
-        if (const double distance = distanceTo(model, histogram); distance < shortest) {
+        if (const double distance = distanceTo(model, histogram, shortest); distance < shortest) {
             shortest = distance;
             nearest = model.name;
         }

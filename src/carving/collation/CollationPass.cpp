@@ -97,9 +97,15 @@ void CollationPass::recordClaimedRuns() {
 }
 
 void CollationPass::classifyUnclaimedRuns() {
+    // A cancelled pass still classifies what it has found, but not for longer than a moment: a window of small blocks
+    // can have half a million runs.
+    constexpr int kMostRunsAfterCancel = 1 << 16;
+    int runsAfterCancel = 0;
+
     RunClassifier classifier(engine_.data, engine_.records);
     for (const BlockSequence& run : mapping_) {
         if (run.isEmptied() || run.blockType != BlockType::Unclaimed) continue;
+        if (!engine_.progress.isRunning() && ++runsAfterCancel > kMostRunsAfterCancel) return;
         classifier.classifyUnclaimed(run.range);
         markUsed(run.range);
     }

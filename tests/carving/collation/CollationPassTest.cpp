@@ -33,6 +33,12 @@ Bytes blockEndingIn(std::string_view text, uint8_t fill = 1) {
     return block(text, kBlock - text.size(), fill);
 }
 
+std::string repeated(const std::string& text, size_t count) {
+    std::string all;
+    while (count-- > 0) all += text;
+    return all;
+}
+
 Bytes zeros() {
     return Bytes(kBlock);
 }
@@ -119,12 +125,16 @@ TEST(CollationPass, AJpegOrGifFooterNeedsCredibleSlack) {
 
 TEST(CollationPass, AKeywordIsCheckedByItsLabel) {
     const Bytes segment = block("\xFF\xDB\x02\x00"s, 8);
+    const Bytes nextSegment = block("\xFF\xC0\x00\x11"s, 10);
     expectRecords({
         {"no label", {block("WORD", 5)}, "0:8"},
-        {"a chain of segments", {segment, block("\xFF\xC0\x00\x11"s, 10)}, "0-1:11"},
-        {"the same far into the medium", {segment, block("\xFF\xC0\x00\x11"s, 10)}, "40-41:11", 40},
+        {"a chain of segments", {segment, nextSegment}, "0-1:11"},
+        {"the same far into the medium", {segment, nextSegment}, "40-41:11", 40},
         {"a length that leads nowhere", {segment, block()}, "0:44 1:44"},
         {"a length that leaves the window", {segment}, "0:44"},
+        {"the last of a block full",
+         {blockEndingIn(repeated("\xFF\xDB\x00\x02"s, 60) + "\xFF\xDB\x00\x0D\x01"s), nextSegment},
+         "0-1:11"},
         {"a tag in text", {block("<p>a</p>", 5, 'x')}, "0:19"},
         {"a tag in binary data", {block("<p>", 5)}, "0:44"},
     });
@@ -145,8 +155,7 @@ TEST(CollationPass, AnUnclaimedRunGoesToTheOpenBinsThatItFits) {
     const Bytes jpeg = block("\xFF\xD8");
     Bytes foreign = jpegData();
     put(foreign, 200, bytesOf("\xFF\x01"));
-    Bytes flatJpeg;
-    while (flatJpeg.size() < kBlock) append(flatJpeg, bytesOf("\x28\xA2\x8A\0"s));
+    const Bytes flatJpeg = bytesOf(repeated("\x28\xA2\x8A\0"s, kBlock / 4));
 
     expectRecords({
         {"no bin is open", {jpegData(), prose(kBlock)}, "0 1:44"},
