@@ -24,6 +24,7 @@ options::options_description describe(const std::string& purpose, Arguments& arg
     add("size", options::value(&arguments.mebibytes), "of a card in MiB (half as much again as the photos need)");
     add("cards", options::value(&arguments.cards), "for each layout and cluster size (1)");
     add("dirty-slack", options::bool_switch(&arguments.dirtySlack), "noise, not zeros, after a photo's last byte");
+    add("packed", options::bool_switch(&arguments.packed), "no gaps between the pieces");
     add("verbose", options::bool_switch(&arguments.verbose), "show each miss");
     add("output", options::value(&arguments.output), "the folder to write to");
     return description;
@@ -44,7 +45,7 @@ test::CardSpec Arguments::card(std::string_view layout, int32_t clusterSize, int
                 .clusterSize = clusterSize,
                 .size = mebibytes << 20,
                 .seed = seed * 1000 + number,
-                .dirtySlack = dirtySlack};
+                .dirtySlack = dirtySlack, .packed = packed};
     }
     throw options::error("there is no layout '" + std::string(layout) + "'");
 }

@@ -31,6 +31,7 @@ struct Arguments {
     int64_t mebibytes = 0;
     int cards = 1;
     bool dirtySlack = false;
+    bool packed = false;
     bool verbose = false;
     std::string output;
 

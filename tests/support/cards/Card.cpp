@@ -77,7 +77,8 @@ Card makeCard(const std::filesystem::path& image, const Album& album, const Card
     Card card = format(image, spec.size > 0 ? spec.size : defaultSize(album, spec.clusterSize), spec.clusterSize);
     Dice dice(spec.seed);
     const std::vector<Piece> pieces = planPieces(album, spec.scatter, spec.clusterSize, dice.seed());
-    const std::vector<int64_t> gaps = gapLengths(pieces, card.freeClusters.length(), dice);
+    std::vector<int64_t> gaps = gapLengths(pieces, card.freeClusters.length(), dice);
+    if (spec.packed) std::ranges::fill(gaps, 0);
 
     std::fstream file(image, std::ios::binary | std::ios::in | std::ios::out);
     std::map<std::pair<size_t, int64_t>, io::BlockRange> inFileOrder;

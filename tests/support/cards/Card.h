@@ -17,6 +17,8 @@ struct CardSpec {
     uint64_t seed = 1;
     /// Noise in place of zeros after a photo's last byte, as where the cluster had been in use before.
     bool dirtySlack = false;
+    /// No gaps: each piece directly follows the one before, as on a card that only a camera has written to.
+    bool packed = false;
 };
 
 /// An image of a FAT card that was formatted after use: its tables are empty, and the photos lie in its free space
