@@ -45,7 +45,8 @@ test::CardSpec Arguments::card(std::string_view layout, int32_t clusterSize, int
                 .clusterSize = clusterSize,
                 .size = mebibytes << 20,
                 .seed = seed * 1000 + number,
-                .dirtySlack = dirtySlack, .packed = packed};
+                .dirtySlack = dirtySlack,
+                .packed = packed};
     }
     throw options::error("there is no layout '" + std::string(layout) + "'");
 }

@@ -130,6 +130,7 @@ void KVX::releaseCollationObjects() {
     replace(engine_);
     window_.reset();
     reassemblyRuns_ = 0;
+    trials_ = {};
     stage_ = Stage::Idle;
 }
 

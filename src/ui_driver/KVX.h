@@ -120,6 +120,7 @@ private:
     std::optional<JpegReassemblyConfiguration> reassemblyConfiguration_;
     JpegReassemblySettings settings_;
     int32_t reassemblyRuns_ = 0;
+    TrialMemo trials_;
 
     CollationEngineConfiguration collationConfiguration_;
     std::unique_ptr<io::MediaStream> window_;

@@ -74,7 +74,8 @@ ReassemblyResult KVX::recoverWindow(PartitionInformationManager& store) {
 ReassemblyResult KVX::jpegRecovery(const Bin& bin, const HeaderPtrContainer& headers,
                                    PartitionInformationManager& store) {
     // A stop that comes before the reassembly is in place cannot reach it, so the flag is tested only afterwards.
-    replace(reassembly_, std::make_unique<JpegReassembly>(store, *reassemblyConfiguration_, nullptr, settings_));
+    replace(reassembly_,
+            std::make_unique<JpegReassembly>(store, *reassemblyConfiguration_, nullptr, settings_, trials_));
     if (cancelled_) {
         diagnose("_ERROR_ false in jpegRecovery: User Canceled");
         return ReassemblyResult::Stopped;

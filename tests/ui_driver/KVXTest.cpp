@@ -171,6 +171,19 @@ TEST_F(WindowsTest, ABareHeaderNeverReplacesItsPath) {
     expectPhotos(scan, true);
 }
 
+TEST_F(WindowsTest, AStoreThatRefusesIsAFailure) {
+    TempStore full(64 << 10);
+    remove_all(full.folder.path());
+    while (full.store.insert(full.store.nextId(), {}, RecordState::Active)) continue;
+
+    CardScan scan(card);
+    io::BlockLayout collated;
+    ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
+    ASSERT_TRUE(scan.engine.collate(collated));
+    EXPECT_EQ(scan.engine.recoverAllImages(full.store), -1);
+    EXPECT_EQ(scan.engine.showFragmentedPhotos(full.store, true), -1);
+}
+
 TEST_F(WindowsTest, AnotherThreadMayPollAndStopAtAnyTime) {
     for (const KVX::Stage stage : {KVX::Stage::Collation, KVX::Stage::Reassembly}) {
         CardScan scan(card);

@@ -56,21 +56,26 @@ void BestFirstSearch::start(PathState& state) {
 
 void BestFirstSearch::serve(const Bid& bid) {
     PathState& state = *bid.state;
-    const FragmentPool::Set& untaken = pool_.fullSet();
-    const bool wasTaken = !untaken.empty() && !untaken.contains(bid.candidate.fragment);
-    const bool grew = !wasTaken && !untaken.empty() && extend(state, *bid.candidate.fragment);
-    // Even when the time is up, a photo that has just been completed is not thrown away.
-    if (state.path->isComplete()) finish(state);
-    if (isInterrupted()) return;
-
-    if (!wasTaken && ++state.calls >= context_.settings.max_number_calls) {
-        if (!state.path->isComplete()) finish(state);
+    if (!context_.pool.fullSet().contains(bid.candidate.fragment)) {
+        // Another path has taken the candidate, which costs this one no call.
+        searchAgain(state);
         return;
     }
-    if (grew) pool_.addNearSuccessors(*state.path->getLastFragment());
-    if (state.path->isComplete()) return;
-    if (grew || wasTaken) searchAgain(state);
-    if (!isInterrupted()) bidOrFinish(state);
+
+    const bool grew = extend(state, *bid.candidate.fragment);
+    const bool mayGoOn = ++state.calls < context_.settings.max_number_calls;
+    if (grew && mayGoOn) context_.pool.addNearSuccessors(*state.path->getLastFragment());
+    // Even when the time is up, a photo that has just been completed is not thrown away.
+    if (state.path->isComplete()) finish(state);
+    if (isInterrupted() || state.path->isComplete()) return;
+
+    if (!mayGoOn) {
+        finish(state);
+    } else if (grew) {
+        searchAgain(state);
+    } else {
+        bidOrFinish(state);
+    }
 }
 
 /// False when the path gained nothing.
@@ -80,16 +85,17 @@ bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
     const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate);
     for (const Fragment* fragment : extension.fragments) {
         state.path->addFragment(fragment);
-        pool_.remove(*fragment);
+        context_.pool.remove(*fragment);
     }
     state.path->setComplete(extension.completesImage);
     return !extension.fragments.empty();
 }
 
 void BestFirstSearch::searchAgain(PathState& state) {
+    const PathDecoder* decoder = decodePath(state);
     state.candidates.clear();
-    if (const PathDecoder* decoder = decodePath(state))
-        state.candidates = findCandidates(context_, *state.path, *decoder);
+    if (decoder) state.candidates = findCandidates(context_, *state.path, *decoder);
+    if (!isInterrupted()) bidOrFinish(state);
 }
 
 void BestFirstSearch::bidOrFinish(PathState& state) {

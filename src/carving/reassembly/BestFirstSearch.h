@@ -12,10 +12,8 @@ namespace Reassembly {
 /// first, so that a fragment goes to the photo that it fits best. Borrows all that it is given.
 class BestFirstSearch {
 public:
-    /// `pool` is the context's.
-    BestFirstSearch(const SearchContext& context, FragmentPool& pool, PartitionInformationManager& store,
-                    std::atomic<int32_t>& progress)
-        : context_(context), pool_(pool), store_(store), progress_(progress) {}
+    BestFirstSearch(const SearchContext& context, PartitionInformationManager& store, std::atomic<int32_t>& progress)
+        : context_(context), store_(store), progress_(progress) {}
 
     /// Extends the paths, each of which holds only its header, and records them.
     ReassemblyResult run(std::span<Path> paths);
@@ -51,7 +49,6 @@ private:
     bool isInterrupted();
 
     const SearchContext& context_;
-    FragmentPool& pool_;
     PartitionInformationManager& store_;
     std::atomic<int32_t>& progress_;
 

@@ -1,7 +1,7 @@
 #include "carving/reassembly/CandidateSearch.h"
 
 #include <algorithm>
-#include <functional>
+#include <limits>
 #include <unordered_set>
 
 namespace Reassembly {
@@ -11,17 +11,28 @@ using Set = FragmentPool::Set;
 
 class CandidateSearch {
 public:
-    CandidateSearch(const SearchContext& context, const Path& path, const PathDecoder& decoder)
-        : context_(context), settings_(context.settings), path_(path), decoder_(decoder), scratch_(decoder) {}
+    CandidateSearch(const SearchContext& context, const Path& path, const PathDecoder& decoder, Trials& trials)
+        : context_(context),
+          settings_(context.settings),
+          path_(path),
+          decoder_(decoder),
+          scratch_(decoder),
+          trials_(trials) {}
 
-    std::vector<ReassemblyCandidate> run() {
+    /// The best first. Nothing when a misfit of an earlier search might have been among them.
+    std::optional<std::vector<ReassemblyCandidate>> run() {
+        const double skippedAbove = trials_.misfits.empty() ? kAboveAnyScore : trials_.misfitsAbove;
         const bool isOver = decoder_.hasFirstRow() && search(context_.pool.nearSet());
         if (!isOver) search(context_.pool.distanceSet());
-        std::ranges::reverse(best_);
+
+        if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
+        best_.resize(std::min(best_.size(), usableCandidates()));
         return std::move(best_);
     }
 
 private:
+    static constexpr double kAboveAnyScore = std::numeric_limits<double>::infinity();
+
     /// True when there is to be no more searching.
     bool search(const Set& set) {
         const auto from = set.lower_bound(path_.getLastFragment());
@@ -46,8 +57,8 @@ private:
 
     /// Here the fragments that are passed over count towards the limit too.
     void searchBackward(const Set& set, Set::const_iterator next) {
-        for (int64_t count = 0; next != set.begin() && mayGoOn(count, settings_.max_fragments_backward_search);
-             ++count) {
+        const int32_t limit = settings_.max_fragments_backward_search;
+        for (int64_t count = 0; next != set.begin() && mayGoOn(count, limit); ++count) {
             --next;
             if (isNew(**next) && tryFragment(**next, settings_.threshold_bwd)) return;
         }
@@ -62,26 +73,38 @@ private:
         return !context_.isExcluded(path_, fragment) && tried_.insert(fragment.id()).second;
     }
 
-    /// Keeps the fragment if it fits at all. True when it scores below `goodEnough`.
+    /// Keeps the fragment if it is among the best. True when it scores below `goodEnough`.
     bool tryFragment(const Fragment& fragment, double goodEnough) {
-        scratch_ = decoder_;
-        const std::optional<double> score = scratch_.decode(fragment, std::max(scoreToBeat(), goodEnough));
+        const std::optional<double> score = scoreOf(fragment);
         if (!score || *score > settings_.threshold_ignore_match) return false;
-        keep({&fragment, *score});
+        // Of equal scores the first found, which is the nearer, wins.
+        best_.insert(std::ranges::upper_bound(best_, *score, {}, &ReassemblyCandidate::score), {&fragment, *score});
         return *score < goodEnough;
     }
 
-    /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use.
-    [[nodiscard]] size_t mostCandidates() const { return std::max(settings_.max_number_calls, 1); }
+    /// Nothing for a fragment whose score cannot matter.
+    std::optional<double> scoreOf(const Fragment& fragment) {
+        if (trials_.misfits.contains(fragment.id())) return std::nullopt;
+        if (const auto known = trials_.scores.find(fragment.id()); known != trials_.scores.end()) return known->second;
 
-    [[nodiscard]] double scoreToBeat() const {
-        return best_.size() < mostCandidates() ? settings_.threshold_ignore_match : best_.back().score;
+        // Twice as many are scored as can be used, so that the trials still serve when others have taken some.
+        const double limit = scoreLimit(2 * usableCandidates());
+        scratch_ = decoder_;
+        if (const auto score = scratch_.decode(fragment, limit); score && *score <= limit) {
+            return trials_.scores[fragment.id()] = *score;
+        }
+        trials_.misfits.insert(fragment.blockRange());
+        trials_.misfitsAbove = std::min(trials_.misfitsAbove, limit);
+        return std::nullopt;
     }
 
-    /// Of equal scores the first found, which is the nearer, wins.
-    void keep(const ReassemblyCandidate& candidate) {
-        best_.insert(std::ranges::upper_bound(best_, candidate.score, {}, &ReassemblyCandidate::score), candidate);
-        if (best_.size() > mostCandidates()) best_.pop_back();
+    /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use.
+    [[nodiscard]] size_t usableCandidates() const { return std::max(settings_.max_number_calls, 1); }
+
+    /// A score above this neither ends a search nor is one of the `count` best.
+    [[nodiscard]] double scoreLimit(size_t count) const {
+        const double toBeat = best_.size() < count ? settings_.threshold_ignore_match : best_[count - 1].score;
+        return std::max({toBeat, settings_.threshold_fwd, settings_.threshold_bwd});
     }
 
     const SearchContext& context_;
@@ -89,15 +112,23 @@ private:
     const Path& path_;
     const PathDecoder& decoder_;
     PathDecoder scratch_;
+    Trials& trials_;
     std::unordered_set<BlockNumber> tried_;
-    std::vector<ReassemblyCandidate> best_;  ///< The best first.
+    std::vector<ReassemblyCandidate> best_;
 };
 
 }  // namespace
 
 std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, const Path& path,
                                                 const PathDecoder& decoder) {
-    return CandidateSearch(context, path, decoder).run();
+    Trials trials = context.memo.take(path);
+    auto best = CandidateSearch(context, path, decoder, trials).run();
+    if (!best) {
+        trials = {};
+        best = CandidateSearch(context, path, decoder, trials).run();
+    }
+    context.memo.put(path, std::move(trials));
+    return {best->rbegin(), best->rend()};
 }
 
 }  // namespace Reassembly

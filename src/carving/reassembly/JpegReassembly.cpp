@@ -8,11 +8,11 @@
 namespace Reassembly {
 
 JpegReassembly::JpegReassembly(PartitionInformationManager& store, const JpegReassemblyConfiguration& configuration,
-                               const ExclusionList* exclusions, const JpegReassemblySettings& settings)
+                               const ExclusionList* exclusions, const JpegReassemblySettings& settings, TrialMemo& memo)
     : store_(store),
       configuration_(configuration),
       control_(settings.secs_forced_termination),
-      context_{settings, pool_, control_, exclusions} {}
+      context_{settings, pool_, memo, control_, exclusions} {}
 
 bool JpegReassembly::initialize(const BinSet& bins) {
     initialised_ = pool_.collectFragments(bins);
@@ -40,7 +40,7 @@ ReassemblyResult JpegReassembly::reassemble(const Bin* jpegBin, const HeaderPtrC
     try {
         for (const Header* header : headers) paths_.emplace_back(header);
         control_.startClock();
-        return BestFirstSearch(context_, pool_, store_, progress_).run(paths_);
+        return BestFirstSearch(context_, store_, progress_).run(paths_);
     } catch (const std::exception& exception) {
         if (dynamic_cast<const std::bad_alloc*>(&exception)) {
             diagnose("_ERROR_ JpegReassembly Unable to Allocate memory in JPEG_Reassembly");

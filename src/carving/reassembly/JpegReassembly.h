@@ -28,9 +28,9 @@ enum class ReassemblyResult {
 /// thread.
 class JpegReassembly {
 public:
-    /// `exclusions` may be null.
+    /// `exclusions` may be null. The memo may come from earlier runs on the same partition.
     JpegReassembly(PartitionInformationManager& store, const JpegReassemblyConfiguration& configuration,
-                   const ExclusionList* exclusions, const JpegReassemblySettings& settings);
+                   const ExclusionList* exclusions, const JpegReassemblySettings& settings, TrialMemo& memo);
 
     /// Gathers the fragments to choose from. False when there is no JPEG bin.
     bool initialize(const BinSet& bins);

@@ -4,13 +4,15 @@
 #include "carving/reassembly/FragmentPool.h"
 #include "carving/reassembly/JpegReassemblySettings.h"
 #include "carving/reassembly/SearchControl.h"
+#include "carving/reassembly/TrialMemo.h"
 
 namespace Reassembly {
 
 /// What the steps of one reassembly share. Borrows it all.
 struct SearchContext {
     const JpegReassemblySettings& settings;
-    const FragmentPool& pool;
+    FragmentPool& pool;
+    TrialMemo& memo;
     const SearchControl& control;
     const ExclusionList* exclusions;  ///< May be null.
 

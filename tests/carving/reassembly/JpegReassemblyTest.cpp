@@ -60,7 +60,7 @@ protected:
 
     ReassemblyResult run() {
         store.emplace();
-        reassembly.emplace(store->store, configuration_, &hook, settings);
+        reassembly.emplace(store->store, configuration_, &hook, settings, memo_);
         EXPECT_TRUE(reassembly->initialize({&jpegs, &others}));
         return reassembly->reassemble(&jpegs, jpegs.headers(), 1);
     }
@@ -91,6 +91,8 @@ private:
     }
 
     JpegReassemblyConfiguration configuration_{"", "", FileType::Jpeg};
+    /// Shared by all runs of a test, so each also shows that no earlier one misleads it.
+    TrialMemo memo_;
     std::deque<MemoryBlock> blocks_;
     std::deque<Header> headers_;
     std::deque<Fragment> fragments_;
@@ -116,6 +118,11 @@ TEST_F(JpegReassemblyTest, LooksOnlyWhereTheSettingsAndExclusionsAllow) {
     const FileLayout layout = {header(a, 8, 300), piece(a, 8, kToTheEnd, 0)};
     piece(text, 0, 4, 400);
     const auto completes = [&] { return run() == Finished && reassembly->getPaths()[0].isComplete(); };
+
+    settings.threshold_ignore_match = settings.threshold_fwd = settings.threshold_bwd = 0;
+    EXPECT_FALSE(completes());
+    expectRecord({layout[0]}, false);
+    settings = {};
     EXPECT_TRUE(completes());
 
     hook.excludes = [](const Fragment& fragment) { return fragment.id() == 0 || fragment.id() == 5; };
@@ -126,10 +133,6 @@ TEST_F(JpegReassemblyTest, LooksOnlyWhereTheSettingsAndExclusionsAllow) {
     settings = {};
     settings.max_fragments_backward_search = 0;
     EXPECT_FALSE(completes());
-    settings = {};
-    settings.threshold_ignore_match = 0;
-    EXPECT_FALSE(completes());
-    expectRecord({layout[0]}, false);
 }
 
 TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocks) {
