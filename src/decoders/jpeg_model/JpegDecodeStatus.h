@@ -79,7 +79,7 @@ struct JpegOptions {
     /// Reduction of the kept samples: 1, 2, 4 or 8. Any scale above 0 keeps all pixels.
     int scaleX = 0;
     int scaleY = 0;
-    /// Keep every sample, not only the edges that the next seams need. Read when the first scan starts.
+    /// Keep the whole picture, not only what it takes to decode on and to score. Read when the first scan starts.
     bool keepAllPixels = false;
 
     /// What a header walk interprets; it skips the rest by length. `parseJpegHeader` sets the first two itself.

@@ -24,15 +24,21 @@ public:
 
     /// Empty when there is no memory for it.
     [[nodiscard]] std::span<Element> writableRow(size_t index) {
-        if (rows_[index].empty()) allocate(rows_[index]);
+        if (rows_[index].empty()) CreateBuffer(rows_[index]);
         return rows_[index];
+    }
+
+    /// Null when there is no memory for its row.
+    [[nodiscard]] Element* writableElement(size_t row, size_t column) {
+        const std::span<Element> elements = writableRow(row);
+        return elements.empty() ? nullptr : &elements[column];
     }
 
     /// Back to zeros that take no memory.
     void releaseRow(size_t index) { rows_[index] = std::vector<Element>(); }
 
 private:
-    void allocate(std::vector<Element>& row) const {
+    void CreateBuffer(std::vector<Element>& row) const {
         try {
             row.resize(columns_);
         } catch (const std::bad_alloc&) {

@@ -26,12 +26,6 @@ Positions withoutLowest(Positions positions) {
     return positions & (positions - 1);
 }
 
-std::optional<JpegPOutputBuffer::BlockRef> locateBlock(JpegDecoderState& state, size_t index) {
-    const JpegScan& scan = state.scan;
-    return state.progressiveOutput->locateBlock(scan.blocks[index], state.mcuCount % scan.mcusPerRow,
-                                                state.mcuCount / scan.mcusPerRow);
-}
-
 /// Decodes one block of an AC scan, on a copy.
 class BandDecoder {
 public:
@@ -118,11 +112,8 @@ private:
     Positions nonZero_;
 };
 
-JpegStatusCode decodeAcMcu(JpegDecoderState& state, JpegDecodeStatus& status) {
-    const auto stored = locateBlock(state, 0);
-    if (!stored) return OutputRefused;
-
-    BandDecoder decoder(state, *stored);
+JpegStatusCode decodeAcMcu(JpegPOutputBuffer::BlockRef stored, JpegDecoderState& state, JpegDecodeStatus& status) {
+    BandDecoder decoder(state, stored);
     if (!state.scanHeader.isRefinement()) {
         decoder.decodeAcFirst();
     } else if (!decoder.decodeAcRefine()) {
@@ -143,26 +134,26 @@ int decodeDcRefine(SymbolReader& reader, const ScanHeader& header, int16_t known
     return known | static_cast<int>(reader.readBits(1) << header.al);
 }
 
-JpegStatusCode decodeDcMcu(JpegDecoderState& state, JpegDecodeStatus& status) {
-    std::array<int16_t*, kMaxBlocksInMcu> stored = {};
+JpegStatusCode decodeDcMcu(const JpegPOutputBuffer::McuBlocks& stored, JpegDecoderState& state,
+                           JpegDecodeStatus& status) {
+    const auto dcOf = [&](size_t block) -> int16_t& { return stored[block].coefficients->front(); };
     std::array<int, kMaxBlocksInMcu> values = {};
     SymbolReader reader(state.entropy.bits, state.input);
     for (size_t i = 0; i < state.scan.blocksInMcu; ++i) {
-        const auto block = locateBlock(state, i);
-        if (!block) return OutputRefused;
-        stored[i] = &block->coefficients->front();
-        values[i] = state.scanHeader.isRefinement() ? decodeDcRefine(reader, state.scanHeader, *stored[i])
+        values[i] = state.scanHeader.isRefinement() ? decodeDcRefine(reader, state.scanHeader, dcOf(i))
                                                     : decodeDcFirst(reader, state, state.scan.blocks[i]);
     }
     if (const auto code = reader.finish(state.entropy.bits, status); code != Running) return code;
-    for (size_t i = 0; i < state.scan.blocksInMcu; ++i) *stored[i] = static_cast<int16_t>(values[i]);
+    for (size_t i = 0; i < state.scan.blocksInMcu; ++i) dcOf(i) = static_cast<int16_t>(values[i]);
     return Running;
 }
 
 }  // namespace
 
 JpegStatusCode decodeMcuProgressive(JpegDecoderState& state, JpegDecodeStatus& status) {
-    return state.scanHeader.isDcScan() ? decodeDcMcu(state, status) : decodeAcMcu(state, status);
+    JpegPOutputBuffer::McuBlocks stored;
+    if (!state.progressiveOutput->locateMcuBlocks(state.scan, state.mcuCount, stored)) return OutputRefused;
+    return state.scanHeader.isDcScan() ? decodeDcMcu(stored, state, status) : decodeAcMcu(stored[0], state, status);
 }
 
 uint32_t skipUnchangedBlocks(JpegDecoderState& state) {

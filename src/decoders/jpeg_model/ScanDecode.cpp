@@ -19,7 +19,7 @@ constexpr int kRestartNumbers = 8;
 /// Some cameras put a byte or two between the last MCU and the next marker.
 constexpr uint32_t kPaddingAfterScan = 2;
 
-/// Nothing when only the edges are wanted.
+/// Nothing when the image is only tested or scored.
 std::optional<Reduction> pixelsToKeep(const JpegOptions& options) {
     if (options.scaleX > 1 || options.scaleY > 1) return Reduction{.x = options.scaleX, .y = options.scaleY};
     if (options.keepAllPixels || options.scaleX > 0 || options.scaleY > 0) return Reduction{};
@@ -32,11 +32,11 @@ JpegStatusCode createOutputBuffer(JpegDecoderState& state, const JpegOptions& op
     if (frame.progressive ? state.progressiveOutput.has_value() : state.output.has_value()) return Running;
     if (!isWithinPixelLimit(frame.width, frame.height)) return NoOutputBuffer;
 
+    const auto reduction = pixelsToKeep(options);
     try {
         if (frame.progressive) {
-            state.progressiveOutput.emplace(frame);
+            state.progressiveOutput.emplace(frame, reduction.has_value());
         } else {
-            const auto reduction = pixelsToKeep(options);
             if (reduction && !reduction->isValid()) return NoOutputBuffer;
             state.output.emplace(frame, state.scan, reduction);
         }

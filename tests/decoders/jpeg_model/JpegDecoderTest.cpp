@@ -83,6 +83,14 @@ TEST_P(JpegFeeding, BlocksOfAnySizeGiveTheSameImage) {
     }
 }
 
+TEST_P(JpegFeeding, ADecodeThatOnlyTestsFindsTheSameEndAndKeepsNoPicture) {
+    status_ = {};
+    feedBlocks(state_, jpeg_, 64, status_);
+    EXPECT_EQ(status_.status, Complete);
+    EXPECT_EQ(state_.input.consumed(), jpeg_.size());
+    EXPECT_TRUE(state_.output ? !state_.output->planes() : !state_.progressiveOutput->getCoefficientPlane(0));
+}
+
 TEST_P(JpegFeeding, FragmentsGiveTheSameImage) {
     for (const size_t blockSize : {1, 100}) {
         const Fragmented file(jpeg_, blockSize);
@@ -235,6 +243,22 @@ TEST(JpegDecoder, WaitsForTwoBytesAndRestsWhenDone) {
     EXPECT_TRUE(decodeJpegBuffer(state, more, status));
     EXPECT_EQ(status.status, Complete);
     EXPECT_EQ(state.input.consumed(), jpeg.size());
+}
+
+TEST(JpegDecoder, LaterScansRefineCoefficientsThatWerePutIn) {
+    const Bytes head = TinyJpeg{.frame = frameSegment(0xC2, 16, 8), .scan = scanSegment({1}, 0, 0), .end = {}}.bytes();
+    // Two ends of band, and after the second a correction bit of 1.
+    const Bytes refinement = join({scanSegment({1}, 1, 63, 0x10), {0b001'11111}, marker(0xD9)});
+    JpegDecoderState state;
+    JpegDecodeStatus status = {.options = {.keepAllPixels = true}};
+    ASSERT_TRUE(decodeJpegBuffer(state, head, status));
+
+    jpeg::McuCoefficients mcu = {};
+    mcu[0][9] = -6;
+    ASSERT_TRUE(state.progressiveOutput->putMcuCoefficients(state.scan, 1, mcu));
+    ASSERT_TRUE(decodeJpegBuffer(state, refinement, status));
+    ASSERT_TRUE(state.progressiveOutput->getMcuCoefficients(state.scan, 1, mcu));
+    EXPECT_EQ(mcu[0][9], -7);
 }
 
 TEST(JpegDecoder, EstimatesTheSizeOfTheScan) {
