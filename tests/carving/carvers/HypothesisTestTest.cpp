@@ -183,6 +183,15 @@ TEST_F(JpegHypothesisTest, RefusesAnImageOfTwoHundredMillionPixels) {
     EXPECT_EQ(log.text(), "_ERROR_ SHTScorerJpeg jpeg is too large: HID: 0  20000 x 10000\n");
 }
 
+TEST_F(JpegHypothesisTest, DoesNotFollowSegmentsOverAMediumOfHeaders) {
+    // Each block's comment ends just after the next block's start of image.
+    Bytes block = {0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0xFE};
+    block.resize(kBlock);
+    Bytes medium;
+    for (int i = 0; i < 100; ++i) append(medium, block);
+    EXPECT_EQ(carve(medium), (Carve{Stop, 15}));
+}
+
 TEST_F(JpegHypothesisTest, EndsAFileWithoutImageDataWhereItsThumbnailDoes) {
     using namespace std::string_view_literals;
     constexpr size_t kTiff = 30;

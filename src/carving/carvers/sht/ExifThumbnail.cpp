@@ -17,6 +17,8 @@ constexpr uint64_t kMarkerSize = 2;
 /// The marker, the length and "Exif\0\0".
 constexpr uint64_t kExifHeaderSize = 10;
 constexpr uint64_t kFirstOffsetAt = 4;
+/// Far more than any photo has before its Exif segment.
+constexpr int kMostSegments = 1024;
 
 /// DNL, the application segments and COM.
 constexpr bool hasLength(uint8_t marker) {
@@ -46,9 +48,11 @@ uint64_t provenByExif(const io::WindowReader& file, uint64_t tiffStart) {
 
 std::optional<BlockNumber> validateExifThumbnail(const io::WindowReader& file) {
     uint64_t proven = 0;
-    for (uint64_t offset = 0; const auto marker = file.u8(offset + 1);) {
+    uint64_t offset = 0;
+    for (int count = 0; count < kMostSegments; ++count) {
+        const auto marker = file.u8(offset + 1);
         if (marker == kExifMarker) return file.lastBlockOf(provenByExif(file, offset + kExifHeaderSize));
-        if (file.u8(offset) != kMarkerPrefix) break;
+        if (!marker || file.u8(offset) != kMarkerPrefix) break;
         if (std::ranges::count(kImageMarkers, *marker) > 0) return std::nullopt;
 
         offset += kMarkerSize;

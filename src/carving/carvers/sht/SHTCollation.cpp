@@ -9,12 +9,20 @@
 namespace Reassembly {
 namespace {
 
+/// Segments can leap over the headers of other files, each of which is tested in its turn. Without a limit, a medium
+/// that is made of such files would take quadratic time.
+constexpr int kMostHeadersPassed = 16;
+
 Carve followImageData(const SHTConfiguration& configuration, const io::MediaStream& window, BlockNumber start) {
     SHTScorer& scorer = configuration.getScorer();
     BreakDetector detector(configuration, scorer, start);
+    int headersPassed = 0;
     for (BlockNumber block = start;; ++block) {
         const ByteView bytes = window.find(block);
         if (bytes.empty()) return {io::WindowReader(window, start).missingBlockResult(), detector.bestEnd()};
+        if (bytes.matches(0, "\xFF\xD8\xFF") && ++headersPassed > kMostHeadersPassed) {
+            return {CarveResult::Stop, detector.bestEnd()};
+        }
 
         const BlockScore score = scorer.score(block, bytes);
         switch (score.status) {
