@@ -41,11 +41,11 @@ bool HuffmanTable::assignCodes(const RawHuffmanTable& raw) {
     int32_t code = 0;
     int32_t index = 0;
     for (int length = 1; length <= kMaxCodeLength; ++length, code <<= 1) {
-        symbolOffset_[length] = index - code;
-        codeLimit_[length] = code + raw.counts[length - 1];
+        valoffset_[length] = index - code;
+        maxcode_[length] = code + raw.counts[length - 1] - 1;
         // No code may be all ones.
-        if (codeLimit_[length] >= 1 << length) return false;
-        while (code < codeLimit_[length]) addToLookAhead(code++, length, symbols_[index++]);
+        if (maxcode_[length] >= (1 << length) - 1) return false;
+        while (code <= maxcode_[length]) addToLookAhead(code++, length, symbols_[index++]);
     }
     return true;
 }
@@ -64,9 +64,9 @@ void HuffmanTable::addToLookAhead(uint32_t code, int length, uint8_t symbol) {
 HuffmanTable::Entry HuffmanTable::findLong(uint64_t bits) const {
     for (int length = kLookAheadBits; length <= kMaxCodeLength; ++length) {
         const auto code = static_cast<int32_t>(bits >> (64 - length));
-        if (code < codeLimit_[length]) {
+        if (code <= maxcode_[length]) {
             const bool negative = (bits << length) >> 63 == 0;
-            return makeEntry(code, length, symbols_[symbolOffset_[length] + code], negative);
+            return makeEntry(code, length, symbols_[valoffset_[length] + code], negative);
         }
     }
     return {};

@@ -51,9 +51,9 @@ private:
     void addToLookAhead(uint32_t code, int length, uint8_t symbol);
 
     std::array<Entry, 1 << kLookAheadBits> lookAhead_ = {};
-    /// By code length: the first number above its codes, and what turns one of them into an index of `symbols_`.
-    std::array<int32_t, kMaxCodeLength + 1> codeLimit_ = {};
-    std::array<int32_t, kMaxCodeLength + 1> symbolOffset_ = {};
+    /// By code length: the largest code so far, and what turns one of them into an index of `symbols_`.
+    std::array<int32_t, kMaxCodeLength + 1> maxcode_ = {};
+    std::array<int32_t, kMaxCodeLength + 1> valoffset_ = {};
     std::array<uint8_t, kMaxSymbols> symbols_ = {};
 };
 

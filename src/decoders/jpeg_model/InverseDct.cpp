@@ -158,13 +158,13 @@ private:
 
 }  // namespace
 
-Dequantizer::Dequantizer(const QuantTable& table) : exact(table) {
+Dequantizer::Dequantizer(const QuantTable& table) : latchedQuant(table) {
     std::ranges::transform(table, capped.begin(),
                            [](int step) { return static_cast<int16_t>(std::min<int>(step, kCap)); });
 }
 
 bool inverseDct(const Dequantizer& dequant, const CoefficientBlock& block, SampleBlock& samples) {
-    if (!isMild(dequant, block)) return transformAnyBlock(dequant.exact, block, samples);
+    if (!isMild(dequant, block)) return transformAnyBlock(dequant.latchedQuant, block, samples);
     const MildBlock mild(dequant, block);
     mild.transformRows<0>(samples[0], samples[7]);
     mild.transformRows<1>(samples[1], samples[6]);
@@ -179,7 +179,7 @@ bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, 
         return true;
     }
     SampleBlock samples;
-    if (!transformAnyBlock(dequant.exact, block, samples)) return false;
+    if (!transformAnyBlock(dequant.latchedQuant, block, samples)) return false;
     top = samples.front();
     bottom = samples.back();
     return true;

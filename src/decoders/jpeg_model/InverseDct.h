@@ -11,7 +11,7 @@ struct Dequantizer {
     Dequantizer() = default;
     explicit Dequantizer(const QuantTable& table);
 
-    QuantTable exact = {};
+    QuantTable latchedQuant = {};
     /// The same, cut down to what 16-bit arithmetic can take. A block that the cut would affect is not given to it.
     CoefficientBlock capped = {};
 };

@@ -5,7 +5,7 @@ namespace Reassembly::jpeg {
 JpegBitReader JpegBitReader::filledBytewise(JpegBitReader reader, JpegByteSource& source) {
     for (; reader.count_ < kLastByteAt; reader.count_ += 8) {
         if (reader.next_ == reader.end_) {
-            const auto bytes = source.readEntropyBytes();
+            const auto bytes = source.fillBits();
             if (bytes.empty()) break;
             reader.next_ = bytes.data();
             reader.end_ = bytes.data() + bytes.size();

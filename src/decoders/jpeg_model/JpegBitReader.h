@@ -30,11 +30,14 @@ public:
     /// The coming bits, the first in the top place.
     [[nodiscard]] uint64_t peek() const { return buffer_; }
 
-    /// Takes 1 to 32 bits from the buffer.
-    uint32_t getBits(int count) {
-        const auto value = static_cast<uint32_t>(buffer_ >> (64 - count));
+    /// Both take 1 to 32 bits from the buffer.
+    void skipBits(int count) {
         buffer_ <<= count;
         count_ -= count;
+    }
+    uint32_t getBits(int count) {
+        const auto value = static_cast<uint32_t>(buffer_ >> (64 - count));
+        skipBits(count);
         return value;
     }
 

@@ -10,33 +10,50 @@ namespace Reassembly {
 using jpeg::kMarkerPrefix;
 using jpeg::kStuffedByte;
 
-void JpegByteSource::addChunk(ByteView data) {
-    addPiece(FragmentByteIterator(data.span()), data.size());
+void JpegByteSource::addChunk(ByteView data, uint32_t unit) {
+    addPiece(FragmentByteIterator(data.span()), data.size(), 0, std::max(unit, 1U));
 }
 
 void JpegByteSource::addFragment(const Fragment& fragment) {
-    addPiece(fragment.bytesBegin(), fragment.size());
+    addPiece(fragment.bytesBegin(), fragment.size(), fragment.id(), 0);
 }
 
 void JpegByteSource::addFragments(std::span<const Fragment* const> fragments) {
     for (const Fragment* fragment : fragments) addFragment(*fragment);
 }
 
-void JpegByteSource::addPiece(FragmentByteIterator piece, uint64_t size) {
+void JpegByteSource::addPiece(FragmentByteIterator bytes, uint64_t size, BlockNumber fragmentId, uint32_t unit) {
     if (size == 0) return;
-    pieces_.push_back(piece);
+    if (total_ == 0) {
+        firstFragmentId_ = fragmentId;
+        unit_ = unit;
+    }
     total_ += size;
+    pieces_.push_back({.bytes = bytes, .end = total_, .fragmentId = fragmentId});
 }
 
 void JpegByteSource::appendTo(JpegByteSource& other) const {
-    if (!position_.cursor.atEnd()) other.pieces_.push_back(position_.cursor);
-    other.pieces_.insert(other.pieces_.end(), pieces_.begin() + position_.nextPiece, pieces_.end());
-    other.total_ += remaining();
+    uint64_t start = consumed();
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.end <= start) continue;
+        other.addPiece(i < position_.nextPiece ? position_.cursor : piece.bytes, piece.end - start, piece.fragmentId,
+                       unit_);
+        start = piece.end;
+    }
+}
+
+BlockNumber JpegByteSource::fragmentIdAt(uint64_t back) const {
+    if (consumed() == 0) return 0;
+    const uint64_t position = consumed() - std::min(back, consumed());
+    if (unit_ != 0) return static_cast<BlockNumber>(position / unit_);
+    if (remaining() == 0) return pieces_.back().fragmentId;
+    return std::ranges::lower_bound(pieces_, position, {}, &Piece::end)->fragmentId;
 }
 
 std::span<const uint8_t> JpegByteSource::contiguousBytes() {
     while (position_.cursor.atEnd() && position_.nextPiece < pieces_.size()) {
-        position_.cursor = pieces_[position_.nextPiece++];
+        position_.cursor = pieces_[position_.nextPiece++].bytes;
     }
     return position_.cursor.restOfBlock();
 }
@@ -100,7 +117,7 @@ void JpegByteSource::skipFillBytes() {
     if (run > 1) skip(run - 1);
 }
 
-std::span<const uint8_t> JpegByteSource::readEntropyBytes() {
+std::span<const uint8_t> JpegByteSource::fillBits() {
     const auto bytes = contiguousBytes();
     if (bytes.empty()) return {};
 
@@ -123,8 +140,10 @@ std::span<const uint8_t> JpegByteSource::readEntropyBytes() {
 }
 
 void JpegByteSource::discardConsumed() {
-    pieces_.erase(pieces_.begin(), pieces_.begin() + position_.nextPiece);
-    position_.nextPiece = 0;
+    if (position_.nextPiece > 1) {
+        pieces_.erase(pieces_.begin(), pieces_.begin() + position_.nextPiece - 1);
+        position_.nextPiece = 1;
+    }
     savePosition();
 }
 

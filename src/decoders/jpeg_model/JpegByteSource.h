@@ -16,8 +16,8 @@ public:
     explicit JpegByteSource(const Fragment& fragment) { addFragment(fragment); }
     explicit JpegByteSource(std::span<const Fragment* const> fragments) { addFragments(fragments); }
 
-    /// Empty input is ignored.
-    void addChunk(ByteView data);
+    /// Empty input is ignored. `unit` is the size of the blocks that `fragmentIdAt` counts in memory.
+    void addChunk(ByteView data, uint32_t unit = 1);
     void addFragment(const Fragment& fragment);
     void addFragments(std::span<const Fragment* const> fragments);
     /// Adds the unread bytes to another source.
@@ -27,6 +27,12 @@ public:
     [[nodiscard]] uint64_t total() const { return total_; }
     [[nodiscard]] uint64_t consumed() const { return position_.consumed; }
     [[nodiscard]] uint64_t remaining() const { return total_ - position_.consumed; }
+
+    /// 0 for a source that began with a memory chunk, and for an empty one.
+    [[nodiscard]] BlockNumber firstFragmentId() const { return firstFragmentId_; }
+    /// The id of the fragment in which reading stood `back` bytes ago, or of the earliest that is not discarded. For a
+    /// source that began with a memory chunk, that position in the chunk's units. 0 before the first read.
+    [[nodiscard]] BlockNumber fragmentIdAt(uint64_t back) const;
 
     /// When the bytes are not there, these give 0 and do not move.
     uint8_t readByte();
@@ -40,9 +46,9 @@ public:
     uint64_t skipFfBytes(uint64_t limit);
     /// Standing on a run of FF bytes, moves to the last of them: the others only fill (T.81 B.1.1.2).
     void skipFillBytes();
-    /// The next stretch of entropy-coded bytes, with stuffing removed (T.81 F.1.2.3). Empty at the end of the input
-    /// and at a marker, which stays unread; so does a final FF, which may begin one.
-    [[nodiscard]] std::span<const uint8_t> readEntropyBytes();
+    /// Gives a bit reader the next stretch of entropy-coded bytes, with stuffing removed (T.81 F.1.2.3). Empty at the
+    /// end of the input and at a marker, which stays unread; so does a final FF, which may begin one.
+    [[nodiscard]] std::span<const uint8_t> fillBits();
 
     void savePosition() { mark_ = position_; }
     void restorePosition() { position_ = mark_; }
@@ -50,6 +56,14 @@ public:
     void discardConsumed();
 
 private:
+    /// A chunk or a fragment.
+    struct Piece {
+        FragmentByteIterator bytes;
+        /// The offset in the stream at which it ends.
+        uint64_t end = 0;
+        BlockNumber fragmentId = 0;
+    };
+
     struct Position {
         FragmentByteIterator cursor;
         /// The piece that follows the cursor's.
@@ -57,13 +71,17 @@ private:
         uint64_t consumed = 0;
     };
 
-    void addPiece(FragmentByteIterator piece, uint64_t size);
+    /// `unit` is 0 for a fragment.
+    void addPiece(FragmentByteIterator bytes, uint64_t size, BlockNumber fragmentId, uint32_t unit);
     /// The next bytes that lie side by side in memory. Empty only at the end.
     std::span<const uint8_t> contiguousBytes();
     /// Moves over at most that many.
     void advance(size_t count);
 
-    std::vector<FragmentByteIterator> pieces_;
+    std::vector<Piece> pieces_;
+    /// Those of the first piece.
+    BlockNumber firstFragmentId_ = 0;
+    uint32_t unit_ = 0;
     uint64_t total_ = 0;
     Position position_;
     Position mark_;

@@ -102,18 +102,15 @@ struct JpegOptions {
     int zeroHandlingOption = 0;
 };
 
-/// Sample differences along one kind of MCU edge.
-struct JpegSeamSum {
-    int32_t sum = 0;
-    int32_t pairs = 0;
-};
-
-/// How the MCUs of one call join those that were decoded before it.
+/// How the MCUs of one call join those that were decoded before it: the sums of the differences between
+/// neighbouring samples, and how many pairs those are.
 struct JpegSeams {
     /// Between the first row's worth of new MCUs and the MCUs above them.
-    JpegSeamSum vertical = {};
+    int32_t verticalSeamSum = 0;
+    int32_t verticalSeamPairs = 0;
     /// Between the first new MCU and the one before it.
-    JpegSeamSum horizontal = {};
+    int32_t horizontalSeamSum = 0;
+    int32_t horizontalSeamPairs = 0;
     /// MCUs stored in this call, by frame component.
     std::array<int32_t, 4> componentPuts = {};
 };

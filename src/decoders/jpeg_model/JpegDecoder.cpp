@@ -45,8 +45,10 @@ double seamScore(const JpegDecoderState& state, const JpegDecodeStatus& status, 
     if (status.options.noScore || mcusAtEntry == 0) return 0;
     if (state.mcuCount == mcusAtEntry) return state.frame.progressive ? status.score : kWorstScore;
 
-    const JpegSeamSum& seam = status.seams.vertical.pairs > 0 ? status.seams.vertical : status.seams.horizontal;
-    return seam.pairs > 0 ? std::min(static_cast<double>(seam.sum) / seam.pairs / kSampleRange, kWorstScore) : 0;
+    const auto scoreOf = [](double sum, int32_t pairs) { return std::min(sum / pairs / kSampleRange, kWorstScore); };
+    const JpegSeams& seams = status.seams;
+    if (seams.verticalSeamPairs > 0) return scoreOf(seams.verticalSeamSum, seams.verticalSeamPairs);
+    return seams.horizontalSeamPairs > 0 ? scoreOf(seams.horizontalSeamSum, seams.horizontalSeamPairs) : 0;
 }
 
 bool runJpegDecoder(JpegDecoderState& state, uint64_t carriedBytes, JpegDecodeStatus& status) {

@@ -28,12 +28,6 @@ struct ApplicationData {
     uint8_t adobeTransform = 0;
 };
 
-/// The four tables of one class, DC or AC: as the last DHT gave them, and as the current scan uses them.
-struct HuffmanTables {
-    std::array<RawHuffmanTable, kTableSlots> raw;
-    std::array<std::shared_ptr<const HuffmanTable>, kTableSlots> derived;
-};
-
 /// Where entropy decoding stands between two MCUs.
 struct EntropyState {
     JpegBitReader bits;
@@ -71,8 +65,11 @@ struct JpegDecoderState {
     jpeg::ApplicationData application;
     JpegColorSpace colorSpace = JpegColorSpace::Unknown;
     std::array<std::optional<jpeg::QuantTable>, jpeg::kTableSlots> quantTables;
-    jpeg::HuffmanTables dcTables;
-    jpeg::HuffmanTables acTables;
+    /// The Huffman tables as the last DHT gave them, and as the current scan uses them.
+    std::array<jpeg::RawHuffmanTable, jpeg::kTableSlots> dcRawTables;
+    std::array<jpeg::RawHuffmanTable, jpeg::kTableSlots> acRawTables;
+    std::array<std::shared_ptr<const jpeg::HuffmanTable>, jpeg::kTableSlots> dcDerived;
+    std::array<std::shared_ptr<const jpeg::HuffmanTable>, jpeg::kTableSlots> acDerived;
     /// In MCUs; 0 for none.
     uint32_t restartInterval = 0;
 
@@ -93,6 +90,15 @@ struct JpegDecoderState {
     std::optional<jpeg::JpegPOutputBuffer> progressiveOutput;
 
     void bindInput(const JpegByteSource& source) { source.appendTo(input); }
+    /// True when that many bytes have come. A step that needs more answers `NeedsMoreData`.
+    [[nodiscard]] bool needBytes(uint64_t count) const { return input.remaining() >= count; }
+
+    /// Forgets all but the input.
+    void reset() {
+        JpegByteSource kept = std::move(input);
+        release();
+        input = std::move(kept);
+    }
     /// Back to a fresh state.
     void release() { *this = JpegDecoderState(); }
 

@@ -41,7 +41,7 @@ struct JpegFrame {
 
     /// Of a scan that interleaves its components.
     [[nodiscard]] uint32_t mcusPerRow() const { return ceilDiv(width, mcuWidth()); }
-    [[nodiscard]] uint32_t mcuRows() const { return ceilDiv(height, mcuHeight()); }
+    [[nodiscard]] uint32_t totalMcuRows() const { return ceilDiv(height, mcuHeight()); }
 
     [[nodiscard]] uint32_t widthInBlocks(size_t component) const {
         return ceilDiv(width * components[component].hSampling, mcuWidth());

@@ -39,7 +39,7 @@ bool decodeProgressive(ImageBuffer& image, ByteView data, Reduction reduction) {
     if (!painter) return false;
 
     SamplePlanes planes = makeSamplePlanes(state.frame, reduction);
-    for (uint32_t mcuRow = 0; mcuRow < state.frame.mcuRows(); ++mcuRow) {
+    for (uint32_t mcuRow = 0; mcuRow < state.frame.totalMcuRows(); ++mcuRow) {
         if (!state.progressiveOutput->transformMcuRow(state.frame, mcuRow, planes)) return false;
         painter->paintCompleteRows(planes);
     }

@@ -6,11 +6,10 @@
 namespace Reassembly::jpeg {
 namespace {
 
-void addDifferences(const SampleRow& a, const SampleRow& b, JpegSeamSum& seam) {
+int32_t sumOfDifferences(const SampleRow& a, const SampleRow& b) {
     int32_t sum = 0;
     for (size_t i = 0; i < kBlockSide; ++i) sum += std::abs(a[i] - b[i]);
-    seam.sum += sum;
-    seam.pairs += kBlockSide;
+    return sum;
 }
 
 SampleRow columnOf(const SampleBlock& samples, size_t x) {
@@ -28,12 +27,31 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
     if (keepAllPixels) planes_ = makeSamplePlanes(frame, *keepAllPixels);
 }
 
-JpegStatusCode JpegOutputBuffer::putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams) {
+JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams) {
     Edges edges;
     if (const auto code = transform(frame, blocks, edges); code != JpegStatusCode::Running) return code;
     if (seams) addSeamDifferences(frame, blocks, edges, *seams);
-    keep(blocks, edges);
+    putMcu(blocks, edges);
     return JpegStatusCode::Running;
+}
+
+std::optional<std::vector<uint32_t>> JpegOutputBuffer::getMcuPixels(uint32_t mcu) const {
+    if (!planes_ || mcu >= next_.row * scan_.mcusPerRow + next_.column) return std::nullopt;
+    std::vector<uint32_t> words;
+    for (const McuBlock& block : std::span(scan_.blocks).first(scan_.blocksInMcu)) {
+        const std::vector<uint8_t> samples = (*planes_)[block.component].getBlock(
+            block.planeColumn(mcu % scan_.mcusPerRow), block.planeRow(mcu / scan_.mcusPerRow));
+        const size_t first = (block.row * block.columns + block.column) * samples.size();
+        const size_t shift = 8 * (kMaxComponents - 1 - block.component);
+        words.resize(std::max(words.size(), first + samples.size()));
+        for (size_t i = 0; i < samples.size(); ++i) words[first + i] |= uint32_t{samples[i]} << shift;
+    }
+    return words;
+}
+
+void JpegOutputBuffer::copyMcuPixels(uint32_t mcu, std::span<uint32_t> out) const {
+    if (const auto words = getMcuPixels(mcu))
+        std::copy_n(words->begin(), std::min(words->size(), out.size()), out.begin());
 }
 
 // Such a block is neither transformed nor tested, and counts in a seam as all zeros. Those below the picture are
@@ -70,8 +88,8 @@ void JpegOutputBuffer::addSeamDifferences(const JpegFrame& frame, const McuCoeff
                                           JpegSeams& seams) const {
     const auto earlierInCall = static_cast<uint32_t>(seams.componentPuts[scan_.blocks[0].component]);
     const bool hasPredecessor = next_.column > 0 || next_.row > 0;
-    if (earlierInCall == 0 && hasPredecessor) addHorizontalSeam(frame, blocks, seams.horizontal);
-    if (earlierInCall < scan_.mcusPerRow && next_.row > 0) addVerticalSeam(edges, seams.vertical);
+    if (earlierInCall == 0 && hasPredecessor) addHorizontalSeam(frame, blocks, seams);
+    if (earlierInCall < scan_.mcusPerRow && next_.row > 0) addVerticalSeam(edges, seams);
 
     for (const McuBlock& block : std::span(scan_.blocks).first(scan_.blocksInMcu)) {
         if (block.onTopEdge() && block.onLeftEdge()) ++seams.componentPuts[block.component];
@@ -80,12 +98,13 @@ void JpegOutputBuffer::addSeamDifferences(const JpegFrame& frame, const McuCoeff
 
 // The MCU before counts as the left neighbour even when it ended the row above.
 void JpegOutputBuffer::addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks,
-                                         JpegSeamSum& seam) const {
+                                         JpegSeams& seams) const {
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         if (!scan_.blocks[i].onLeftEdge()) continue;
         const SampleBlock left = samplesOf(frame, lastMcu_, i + scan_.blocks[i].columns - 1, last_);
         const SampleBlock right = samplesOf(frame, blocks, i, next_);
-        addDifferences(columnOf(left, kBlockSide - 1), columnOf(right, 0), seam);
+        seams.horizontalSeamSum += sumOfDifferences(columnOf(left, kBlockSide - 1), columnOf(right, 0));
+        seams.horizontalSeamPairs += kBlockSide;
     }
 }
 
@@ -98,14 +117,16 @@ SampleBlock JpegOutputBuffer::samplesOf(const JpegFrame& frame, const McuCoeffic
     return samples;
 }
 
-void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeamSum& seam) const {
+void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeams& seams) const {
     size_t above = next_.column * blocksOnEdge_;
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
-        if (scan_.blocks[i].onTopEdge()) addDifferences(bottomEdges_[above++], edges.top[i], seam);
+        if (!scan_.blocks[i].onTopEdge()) continue;
+        seams.verticalSeamSum += sumOfDifferences(bottomEdges_[above++], edges.top[i]);
+        seams.verticalSeamPairs += kBlockSide;
     }
 }
 
-void JpegOutputBuffer::keep(const McuCoefficients& blocks, const Edges& edges) {
+void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges) {
     size_t slot = next_.column * blocksOnEdge_;
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         if (scan_.blocks[i].onBottomEdge()) bottomEdges_[slot++] = edges.bottom[i];

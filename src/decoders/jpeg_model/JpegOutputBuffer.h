@@ -22,13 +22,19 @@ public:
     JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan, std::optional<Reduction> keepAllPixels);
 
     /// Transforms and stores the next MCU. Unless `seams` is null, adds to it what the MCU contributes.
-    [[nodiscard]] JpegStatusCode putMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
+    [[nodiscard]] JpegStatusCode outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
 
     /// The most pairs of samples that the vertical seam of one call can have.
     [[nodiscard]] size_t pairsInRow() const { return bottomEdges_.size() * kBlockSide; }
 
     /// Null unless all pixels are kept.
     [[nodiscard]] SamplePlanes* planes() { return planes_ ? &*planes_ : nullptr; }
+
+    /// An MCU's samples, block after block. A word holds one of each component, the first in its top byte; those that
+    /// the planes lack are 0. Nothing for an MCU that has not come, and unless all pixels are kept.
+    [[nodiscard]] std::optional<std::vector<uint32_t>> getMcuPixels(uint32_t mcu) const;
+    /// The same into `out`, as far as that goes.
+    void copyMcuPixels(uint32_t mcu, std::span<uint32_t> out) const;
 
 private:
     struct McuPosition {
@@ -47,9 +53,9 @@ private:
                                         McuPosition mcu) const;
     void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
                             JpegSeams& seams) const;
-    void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeamSum& seam) const;
-    void addVerticalSeam(const Edges& edges, JpegSeamSum& seam) const;
-    void keep(const McuCoefficients& blocks, const Edges& edges);
+    void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams& seams) const;
+    void addVerticalSeam(const Edges& edges, JpegSeams& seams) const;
+    void putMcu(const McuCoefficients& blocks, const Edges& edges);
 
     JpegScan scan_;
     size_t blocksOnEdge_ = 0;

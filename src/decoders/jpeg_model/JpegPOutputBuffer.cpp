@@ -17,7 +17,7 @@ uint64_t nonZeroPositions(const CoefficientBlock& block) {
 JpegPOutputBuffer::JpegPOutputBuffer(const JpegFrame& frame, bool keepAllPixels)
     : componentCount_(frame.componentCount), keepAllPixels_(keepAllPixels) {
     for (size_t i = 0; i < frame.componentCount; ++i) {
-        const size_t paddedHeight = frame.mcuRows() * frame.components[i].vSampling;
+        const size_t paddedHeight = frame.totalMcuRows() * frame.components[i].vSampling;
         const size_t paddedWidth = frame.mcusPerRow() * frame.components[i].hSampling;
         planes_[i].nonZero = {paddedHeight, paddedWidth};
         if (keepAllPixels) planes_[i].blocks = {paddedHeight, paddedWidth};

@@ -4,13 +4,13 @@ namespace Reassembly::jpeg {
 
 std::optional<JpegScan> JpegScan::layOut(const JpegFrame& frame, const ScanHeader& header) {
     // A component that has a scan to itself is coded block by block, whatever its sampling.
-    const bool interleaved = header.componentCount > 1;
+    const bool interleaved = header.scanComponentCount > 1;
     JpegScan scan;
-    scan.mcusPerRow = interleaved ? frame.mcusPerRow() : frame.widthInBlocks(header.components[0]);
-    scan.mcuRows = interleaved ? frame.mcuRows() : frame.heightInBlocks(header.components[0]);
+    scan.mcusPerRow = interleaved ? frame.mcusPerRow() : frame.widthInBlocks(header.scanComponents[0]);
+    scan.mcuRows = interleaved ? frame.totalMcuRows() : frame.heightInBlocks(header.scanComponents[0]);
 
-    for (uint8_t scanComponent = 0; scanComponent < header.componentCount; ++scanComponent) {
-        const uint8_t component = header.components[scanComponent];
+    for (uint8_t scanComponent = 0; scanComponent < header.scanComponentCount; ++scanComponent) {
+        const uint8_t component = header.scanComponents[scanComponent];
         const uint8_t columns = interleaved ? frame.components[component].hSampling : 1;
         const uint8_t rows = interleaved ? frame.components[component].vSampling : 1;
         if (scan.blocksInMcu + columns * rows > kMaxBlocksInMcu) return std::nullopt;

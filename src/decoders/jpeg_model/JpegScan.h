@@ -12,16 +12,18 @@ inline constexpr uint8_t kMaxBitPosition = 10;
 
 /// What SOS says (T.81 B.2.3).
 struct ScanHeader {
-    size_t componentCount = 0;
+    size_t scanComponentCount = 0;
     /// Positions in the frame.
-    std::array<uint8_t, kMaxComponents> components = {};
+    std::array<uint8_t, kMaxComponents> scanComponents = {};
     /// The band of zigzag positions, and the bit positions of the last pass over it and of this one.
     uint8_t ss = 0;
     uint8_t se = 0;
     uint8_t ah = 0;
     uint8_t al = 0;
 
-    [[nodiscard]] std::span<const uint8_t> componentIndexes() const { return {components.data(), componentCount}; }
+    [[nodiscard]] std::span<const uint8_t> componentIndexes() const {
+        return {scanComponents.data(), scanComponentCount};
+    }
     [[nodiscard]] bool isDcScan() const { return ss == 0; }
     [[nodiscard]] bool isRefinement() const { return ah != 0; }
 };

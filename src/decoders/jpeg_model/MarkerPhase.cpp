@@ -43,7 +43,7 @@ MarkerSearch findMarker(JpegDecoderState& state) {
     while (true) {
         input.skipFillBytes();
         input.savePosition();
-        if (input.remaining() < kMarkerSize) return {.code = NeedsMoreData};
+        if (!state.needBytes(kMarkerSize)) return {.code = NeedsMoreData};
 
         if (input.readByte() == kMarkerPrefix) {
             const uint8_t marker = input.readByte();
@@ -58,7 +58,7 @@ MarkerSearch findMarker(JpegDecoderState& state) {
 
 JpegStatusCode startDecoding(JpegDecoderState& state) {
     if (state.phase != Phase::Start) return WrongPhase;
-    if (state.input.remaining() < kMarkerSize) return NeedsMoreData;
+    if (!state.needBytes(kMarkerSize)) return NeedsMoreData;
     if (state.input.peekU16() != kStartOfImage) return NotJpeg;
     state.phase = Phase::Markers;
     return Running;

@@ -31,7 +31,7 @@ class BandDecoder {
 public:
     BandDecoder(JpegDecoderState& state, JpegPOutputBuffer::BlockRef stored)
         : header_(state.scanHeader),
-          table_(*state.acTables.derived[state.frame.components[header_.components[0]].acTable]),
+          progressiveAcTable_(*state.acDerived[state.frame.components[header_.scanComponents[0]].acTable]),
           entropy_(state.entropy),
           reader_(entropy_.bits, state.input),
           stored_(stored),
@@ -41,7 +41,7 @@ public:
     // T.81 G.1.2.2.
     void decodeAcFirst() {
         for (uint32_t k = header_.ss; k <= header_.se && entropy_.eobRun == 0; ++k) {
-            const Symbol symbol = reader_.decodeSymbol(table_);
+            const Symbol symbol = reader_.decodeSymbol(progressiveAcTable_);
             if (symbol.endsBand()) {
                 readEobRun(symbol);
             } else {
@@ -56,7 +56,7 @@ public:
     [[nodiscard]] bool decodeAcRefine() {
         Positions ahead = bandOf(header_);
         while (ahead != 0 && entropy_.eobRun == 0) {
-            const Symbol symbol = reader_.decodeSymbol(table_);
+            const Symbol symbol = reader_.decodeSymbol(progressiveAcTable_);
             if (symbol.endsBand()) {
                 readEobRun(symbol);
                 break;
@@ -104,7 +104,7 @@ private:
     }
 
     const ScanHeader header_;
-    const HuffmanTable& table_;
+    const HuffmanTable& progressiveAcTable_;
     EntropyState& entropy_;
     SymbolReader reader_;
     JpegPOutputBuffer::BlockRef stored_;
@@ -124,7 +124,7 @@ JpegStatusCode decodeAcMcu(JpegPOutputBuffer::BlockRef stored, JpegDecoderState&
 
 // T.81 G.1.2.1.
 int decodeDcFirst(SymbolReader& reader, JpegDecoderState& state, const McuBlock& place) {
-    const HuffmanTable& table = *state.dcTables.derived[state.frame.components[place.component].dcTable];
+    const HuffmanTable& table = *state.dcDerived[state.frame.components[place.component].dcTable];
     int16_t& predictor = state.entropy.dcPredictors[place.scanComponent];
     predictor = static_cast<int16_t>(predictor + reader.decodeSymbol(table).value);
     return predictor << state.scanHeader.al;
@@ -164,7 +164,7 @@ uint32_t skipUnchangedBlocks(JpegDecoderState& state) {
     uint32_t count = std::min(state.entropy.eobRun, state.scan.mcusPerRow - column);
     if (state.restartInterval != 0) count = std::min(count, state.entropy.restartsToGo);
     if (header.isRefinement()) {
-        count = state.progressiveOutput->countBlankBlocks(header.components[0], column, row, bandOf(header), count);
+        count = state.progressiveOutput->countBlankBlocks(header.scanComponents[0], column, row, bandOf(header), count);
     }
     state.entropy.eobRun -= count;
     return count;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "utils/ByteView.h"
+
 namespace Reassembly::jpeg {
 
 SamplePlane::SamplePlane(const JpegFrame& frame, size_t component, Reduction reduction)
@@ -30,6 +32,15 @@ bool SamplePlane::putBlock(uint32_t column, uint32_t row, const SampleBlock& sam
     }
     blocksInRow_[row] = column + 1;
     return true;
+}
+
+std::vector<uint8_t> SamplePlane::getBlock(uint32_t column, uint32_t row) const {
+    std::vector<uint8_t> samples(outCols_ * outRows_);
+    for (uint32_t y = 0; y < outRows_; ++y) {
+        std::ranges::copy(ByteView(line(row * outRows_ + y)).slice(column * outCols_, outCols_),
+                          &samples[y * outCols_]);
+    }
+    return samples;
 }
 
 std::span<const uint8_t> SamplePlane::line(uint32_t y) const {

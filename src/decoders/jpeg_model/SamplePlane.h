@@ -24,6 +24,8 @@ public:
 
     /// The blocks of a row come from left to right; those outside the picture are ignored. False without memory.
     [[nodiscard]] bool putBlock(uint32_t column, uint32_t row, const SampleBlock& samples);
+    /// The samples that are kept of a block, line by line. Zeros for one that is not there.
+    [[nodiscard]] std::vector<uint8_t> getBlock(uint32_t column, uint32_t row) const;
 
     /// A line of samples, as far as blocks have come for it.
     [[nodiscard]] std::span<const uint8_t> line(uint32_t y) const;

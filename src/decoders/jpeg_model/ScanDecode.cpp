@@ -46,23 +46,29 @@ JpegStatusCode createOutputBuffer(JpegDecoderState& state, const JpegOptions& op
     return Running;
 }
 
-/// Passes the marker between two restart intervals. Once it has succeeded it is never rolled back, so it does not
-/// matter whether the MCU behind the marker has come yet.
-JpegStatusCode processRestart(JpegDecoderState& state, JpegDecodeStatus& status) {
-    EntropyState& entropy = state.entropy;
-    if (const auto code = countStrayBytes(state, entropy.bits.drain()); code != Running) return code;
+JpegStatusCode readRestartMarker(JpegDecoderState& state, JpegDecodeStatus& status) {
     const auto [code, marker] = findMarker(state);
     if (code != Running) return code;
 
+    uint8_t& nextRestart = state.entropy.nextRestart;
     const int number = static_cast<int>(marker) - static_cast<int>(Marker::Rst0);
-    if (number != entropy.nextRestart) status.flags.set(JpegWarning::UnexpectedRestartMarker);
+    if (number != nextRestart) status.flags.set(JpegWarning::UnexpectedRestartMarker);
     if (!isRestart(marker)) {
         state.input.restorePosition();
         return MissingRestartMarker;
     }
     // A marker that is one or two ahead suggests that some were lost. Any other leaves the count where it is.
-    const int ahead = (number - entropy.nextRestart + kRestartNumbers) % kRestartNumbers;
-    if (ahead <= 2) entropy.nextRestart = (entropy.nextRestart + 1) % kRestartNumbers;
+    const int ahead = (number - nextRestart + kRestartNumbers) % kRestartNumbers;
+    if (ahead <= 2) nextRestart = (nextRestart + 1) % kRestartNumbers;
+    return Running;
+}
+
+/// Passes the marker between two restart intervals. Once it has succeeded it is never rolled back, so it does not
+/// matter whether the MCU behind the marker has come yet.
+JpegStatusCode processRestart(JpegDecoderState& state, JpegDecodeStatus& status) {
+    EntropyState& entropy = state.entropy;
+    if (const auto code = countStrayBytes(state, entropy.bits.drain()); code != Running) return code;
+    if (const auto code = readRestartMarker(state, status); code != Running) return code;
 
     entropy.dcPredictors = {};
     entropy.eobRun = 0;
@@ -93,7 +99,7 @@ JpegStatusCode decodeMcus(JpegDecoderState& state, JpegDecodeStatus& status) {
     const bool hasRestarts = state.restartInterval != 0;
     const double largestSum = largestSeamSum(state, status.options.scoreLimit);
     while (state.mcuCount < state.scan.totalMcus()) {
-        if (status.seams.vertical.sum > largestSum) return ScoreAboveLimit;
+        if (status.seams.verticalSeamSum > largestSum) return ScoreAboveLimit;
         if (hasRestarts && state.entropy.restartsToGo == 0) {
             if (const auto code = processRestart(state, status); code != Running) return code;
         }

@@ -35,7 +35,7 @@ JpegColorSpace colorSpaceOf(const JpegFrame& frame, const ApplicationData& appli
 
 void setUpFrame(JpegDecoderState& state, JpegDecodeStatus& status) {
     for (Component& component : state.frame.components) component.quantLatched = false;
-    state.multiScan = state.frame.progressive || state.scanHeader.componentCount < state.frame.componentCount;
+    state.multiScan = state.frame.progressive || state.scanHeader.scanComponentCount < state.frame.componentCount;
     state.coefBits = {};
     chooseColorSpace(state, status);
 }
@@ -51,19 +51,26 @@ bool latchQuantTables(JpegDecoderState& state) {
     return true;
 }
 
-bool deriveTable(HuffmanTables& tables, size_t number, TableClass tableClass) {
-    tables.derived[number] = HuffmanTable::derive(tables.raw[number], tableClass);
-    return tables.derived[number] != nullptr;
+bool deriveHuffmanTable(JpegDecoderState& state, TableClass tableClass, size_t number) {
+    const bool isDc = tableClass == TableClass::Dc;
+    auto& derived = (isDc ? state.dcDerived : state.acDerived)[number];
+    derived = HuffmanTable::derive((isDc ? state.dcRawTables : state.acRawTables)[number], tableClass);
+    return derived != nullptr;
+}
+
+bool deriveAllTables(JpegDecoderState& state) {
+    for (size_t i = 0; i < kTableSlots; ++i) {
+        if (state.dcRawTables[i].defined && !deriveHuffmanTable(state, TableClass::Dc, i)) return false;
+        if (state.acRawTables[i].defined && !deriveHuffmanTable(state, TableClass::Ac, i)) return false;
+    }
+    return true;
 }
 
 JpegStatusCode setUpSequentialTables(JpegDecoderState& state) {
-    for (size_t i = 0; i < kTableSlots; ++i) {
-        if (state.dcTables.raw[i].defined && !deriveTable(state.dcTables, i, TableClass::Dc)) return BadHuffmanTable;
-        if (state.acTables.raw[i].defined && !deriveTable(state.acTables, i, TableClass::Ac)) return BadHuffmanTable;
-    }
+    if (!deriveAllTables(state)) return BadHuffmanTable;
     for (const uint8_t index : state.scanHeader.componentIndexes()) {
         const Component& component = state.frame.components[index];
-        if (!state.dcTables.raw[component.dcTable].defined || !state.acTables.raw[component.acTable].defined) {
+        if (!state.dcRawTables[component.dcTable].defined || !state.acRawTables[component.acTable].defined) {
             return MissingHuffmanTable;
         }
     }
@@ -94,11 +101,17 @@ JpegStatusCode setUpProgressiveTables(JpegDecoderState& state, JpegDecodeStatus&
 
     for (const uint8_t index : header.componentIndexes()) {
         const Component& component = state.frame.components[index];
-        const bool derived = header.isDcScan() ? deriveTable(state.dcTables, component.dcTable, TableClass::Dc)
-                                               : deriveTable(state.acTables, component.acTable, TableClass::Ac);
+        const bool derived = header.isDcScan() ? deriveHuffmanTable(state, TableClass::Dc, component.dcTable)
+                                               : deriveHuffmanTable(state, TableClass::Ac, component.acTable);
         if (!derived) return BadHuffmanTable;
     }
     return Running;
+}
+
+JpegStatusCode setUpEntropy(JpegDecoderState& state, JpegDecodeStatus& status) {
+    state.entropy = {};
+    state.entropy.restartsToGo = state.restartInterval;
+    return state.frame.progressive ? setUpProgressiveTables(state, status) : setUpSequentialTables(state);
 }
 
 }  // namespace
@@ -111,17 +124,14 @@ JpegStatusCode runScanSetup(JpegDecoderState& state, JpegDecodeStatus& status) {
     if (state.phase != Phase::ScanSetup) return WrongPhase;
     if (state.scanNumber == 1) setUpFrame(state, status);
 
-    const size_t componentCount = state.scanHeader.componentCount;
+    const size_t componentCount = state.scanHeader.scanComponentCount;
     if (componentCount < 1 || componentCount > kMaxComponents) return BadScanComponentCount;
     const auto scan = JpegScan::layOut(state.frame, state.scanHeader);
     if (!scan) return McuTooLarge;
     if (!latchQuantTables(state)) return MissingQuantTable;
-    const auto code = state.frame.progressive ? setUpProgressiveTables(state, status) : setUpSequentialTables(state);
-    if (code != Running) return code;
+    if (const auto code = setUpEntropy(state, status); code != Running) return code;
 
     state.scan = *scan;
-    state.entropy = {};
-    state.entropy.restartsToGo = state.restartInterval;
     state.mcuCount = 0;
     state.phase = Phase::ScanDecode;
     return Running;

@@ -35,13 +35,13 @@ uint32_t truncated(double value) {
 
 void estimateScanSize(const JpegDecoderState& state, JpegDecodeStatus& status) {
     const JpegFrame& frame = state.frame;
-    const double mcus = static_cast<double>(frame.mcusPerRow()) * frame.mcuRows();
+    const double mcus = static_cast<double>(frame.mcusPerRow()) * frame.totalMcuRows();
     double allSamples = 0;
     double bytes = 0;
     for (const Component& component : std::span(frame.components).first(frame.componentCount)) {
         const double samples = mcus * component.hSampling * component.vSampling * kBlockSize;
-        const double bitsPerSample = meanCodeLength(state.dcTables.raw[component.dcTable]) / kBlockSize +
-                                     kAcSymbolsPerSample * meanCodeLength(state.acTables.raw[component.acTable]);
+        const double bitsPerSample = meanCodeLength(state.dcRawTables[component.dcTable]) / kBlockSize +
+                                     kAcSymbolsPerSample * meanCodeLength(state.acRawTables[component.acTable]);
         allSamples += samples;
         bytes += bitsPerSample * samples / 8;
     }

@@ -26,7 +26,7 @@ Nibbles readNibbles(JpegByteSource& input) {
 
 /// Reads the length field, provided that the segment's first `fixedSize` bytes have come.
 bool readLength(JpegDecoderState& state, size_t fixedSize) {
-    if (state.input.remaining() < fixedSize) return false;
+    if (!state.needBytes(fixedSize)) return false;
     state.segmentLength = state.input.readU16();
     return true;
 }
@@ -35,7 +35,7 @@ bool readLength(JpegDecoderState& state, size_t fixedSize) {
 std::optional<size_t> openSegment(JpegDecoderState& state) {
     if (!readLength(state, kLengthFieldSize)) return std::nullopt;
     const auto size = static_cast<uint16_t>(state.segmentLength - kLengthFieldSize);
-    if (state.input.remaining() < size) return std::nullopt;
+    if (!state.needBytes(size)) return std::nullopt;
     return size;
 }
 
@@ -70,7 +70,7 @@ JpegStatusCode readFrameComponents(JpegByteSource& input, JpegFrame& frame) {
 
 JpegStatusCode readScanComponents(JpegByteSource& input, JpegFrame& frame, ScanHeader& header) {
     const auto components = std::span(frame.components).first(frame.componentCount);
-    for (size_t i = 0; i < header.componentCount; ++i) {
+    for (size_t i = 0; i < header.scanComponentCount; ++i) {
         const auto component = std::ranges::find(components, input.readByte(), &Component::id);
         const auto [dcTable, acTable] = readNibbles(input);
         if (component == components.end()) return UnknownComponent;
@@ -78,7 +78,7 @@ JpegStatusCode readScanComponents(JpegByteSource& input, JpegFrame& frame, ScanH
 
         component->dcTable = dcTable;
         component->acTable = acTable;
-        header.components[i] = static_cast<uint8_t>(component - components.begin());
+        header.scanComponents[i] = static_cast<uint8_t>(component - components.begin());
     }
     return Running;
 }
@@ -87,12 +87,13 @@ bool hasValidBand(const ScanHeader& header, bool progressive) {
     if (!progressive) return header.ss == 0 && header.se == kLastCoefficient && header.ah == 0 && header.al == 0;
     if (header.ah > kMaxBitPosition || header.al > kMaxBitPosition) return false;
     if (header.isDcScan()) return header.se == 0;
-    return header.ss <= header.se && header.se <= kLastCoefficient && header.componentCount == 1;
+    return header.ss <= header.se && header.se <= kLastCoefficient && header.scanComponentCount == 1;
 }
 
 bool hasWholeImage(const JpegDecoderState& state) {
     if (!state.soiSeen || !state.sosSeen || state.scanNumber == 0) return false;
-    return state.mcuCount >= (state.multiScan ? state.scan.mcuRows : state.frame.mcuRows()) * state.scan.mcusPerRow;
+    return state.mcuCount >=
+           (state.multiScan ? state.scan.mcuRows : state.frame.totalMcuRows()) * state.scan.mcusPerRow;
 }
 
 // JFIF 1.02: identifier, version, density unit, two densities, and the size of an RGB thumbnail.
@@ -139,7 +140,7 @@ JpegStatusCode parseSof(Marker kind, JpegDecoderState& state, JpegDecodeStatus& 
     if (frame.height > kMaxDimension || frame.width > kMaxDimension) return FrameTooLarge;
     if (frame.componentCount > kMaxComponents) return TooManyComponents;
     if (state.segmentLength != kFixedSize + kComponentSize * frame.componentCount) return BadSegmentLength;
-    if (input.remaining() < state.segmentLength - kFixedSize) return NeedsMoreData;
+    if (!state.needBytes(state.segmentLength - kFixedSize)) return NeedsMoreData;
     if (const auto code = readFrameComponents(input, frame); code != Running) return code;
 
     state.frame = frame;
@@ -160,10 +161,11 @@ JpegStatusCode parseSos(JpegDecoderState& state, JpegDecodeStatus& status) {
 
     JpegByteSource& input = state.input;
     ScanHeader header;
-    header.componentCount = input.readByte();
-    if (header.componentCount < 1 || header.componentCount > kMaxComponents) return BadSegmentLength;
-    if (state.segmentLength != kLeadSize + kComponentSize * header.componentCount + kBandSize) return BadSegmentLength;
-    if (input.remaining() < state.segmentLength - kLeadSize) return NeedsMoreData;
+    header.scanComponentCount = input.readByte();
+    if (header.scanComponentCount < 1 || header.scanComponentCount > kMaxComponents) return BadSegmentLength;
+    if (state.segmentLength != kLeadSize + kComponentSize * header.scanComponentCount + kBandSize)
+        return BadSegmentLength;
+    if (!state.needBytes(state.segmentLength - kLeadSize)) return NeedsMoreData;
     if (const auto code = readScanComponents(input, state.frame, header); code != Running) return code;
 
     header.ss = input.readByte();
@@ -192,7 +194,7 @@ JpegStatusCode parseEoi(JpegDecoderState& state, JpegDecodeStatus& status) {
 JpegStatusCode parseDht(JpegDecoderState& state) {
     constexpr size_t kTableHeadSize = 1 + kMaxCodeLength;
     JpegByteSource& input = state.input;
-    if (input.remaining() >= kLengthFieldSize && input.peekU16() < kLengthFieldSize) return BadSegmentLength;
+    if (state.needBytes(kLengthFieldSize) && input.peekU16() < kLengthFieldSize) return BadSegmentLength;
     const auto size = openSegment(state);
     if (!size) return NeedsMoreData;
 
@@ -208,7 +210,7 @@ JpegStatusCode parseDht(JpegDecoderState& state) {
         if (symbolCount > std::min(kMaxSymbols, left)) return BadHuffmanTable;
         for (size_t i = 0; i < symbolCount; ++i) table.symbols[i] = input.readByte();
         left -= symbolCount;
-        (isAc ? state.acTables : state.dcTables).raw[number] = table;
+        (isAc ? state.acRawTables : state.dcRawTables)[number] = table;
     }
     return left == 0 ? Running : BadSegmentLength;
 }

@@ -33,13 +33,13 @@ JpegStatusCode decodeMcuSequential(JpegDecoderState& state, JpegDecodeStatus& st
         const Component& component = state.frame.components[place.component];
         int16_t& dc = state.entropy.dcPredictors[place.scanComponent];
 
-        dc = static_cast<int16_t>(dc + reader.decodeSymbol(*state.dcTables.derived[component.dcTable]).value);
+        dc = static_cast<int16_t>(dc + reader.decodeSymbol(*state.dcDerived[component.dcTable]).value);
         clear(blocks[i]);
         blocks[i][0] = dc;
-        decodeAcCoefficients(reader, *state.acTables.derived[component.acTable], blocks[i]);
+        decodeAcCoefficients(reader, *state.acDerived[component.acTable], blocks[i]);
     }
     if (const auto code = reader.finish(state.entropy.bits, status); code != JpegStatusCode::Running) return code;
-    return state.output->putMcu(state.frame, blocks, status.options.noScore ? nullptr : &status.seams);
+    return state.output->outputMcu(state.frame, blocks, status.options.noScore ? nullptr : &status.seams);
 }
 
 }  // namespace Reassembly::jpeg

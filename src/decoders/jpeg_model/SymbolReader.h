@@ -60,7 +60,7 @@ public:
 
 private:
     Symbol skipBadCode() {
-        bits_.getBits(kMaxCodeLength);
+        bits_.skipBits(kMaxCodeLength);
         metBadCode_ = metBadCode_ || !outOfBits();
         return {.run = HuffmanTable::kEndOfBand, .value = 0};
     }

@@ -17,7 +17,7 @@ using enum JpegStatusCode;
 Bytes samplesOf(JpegDecoderState& state) {
     const jpeg::JpegFrame& frame = state.frame;
     jpeg::SamplePlanes planes = state.output ? *state.output->planes() : jpeg::makeSamplePlanes(frame, {});
-    for (uint32_t row = 0; state.progressiveOutput && row < frame.mcuRows(); ++row) {
+    for (uint32_t row = 0; state.progressiveOutput && row < frame.totalMcuRows(); ++row) {
         EXPECT_TRUE(state.progressiveOutput->transformMcuRow(frame, row, planes));
     }
     Bytes samples;
@@ -126,7 +126,7 @@ public:
     /// The score of a call that decodes the MCUs from `first` up to `end`.
     [[nodiscard]] double score(uint32_t first, uint32_t end) const {
         const uint32_t perRow = image_.width / kSide;
-        JpegSeamSum seam;
+        Seam seam;
         for (uint32_t mcu = std::max(first, perRow); mcu < std::min(end, first + perRow); ++mcu) {
             add(seam, mcu / perRow * kSide * image_.width + mcu % perRow * kSide, image_.width, 1);
         }
@@ -137,8 +137,13 @@ public:
 private:
     static constexpr uint32_t kSide = 16;
 
+    struct Seam {
+        int sum = 0;
+        int pairs = 0;
+    };
+
     /// One edge of an MCU: each pixel on it against the one `across` before it.
-    void add(JpegSeamSum& seam, size_t corner, size_t across, size_t along) const {
+    void add(Seam& seam, size_t corner, size_t across, size_t along) const {
         for (size_t channel = 0; channel < 3; ++channel) {
             for (size_t i = 0; i < kSide; i += channel == 0 ? 1 : 2, ++seam.pairs) {
                 const size_t at = 3 * (corner + i * along) + channel;
@@ -189,7 +194,7 @@ TEST(JpegScore, PrefersTheTrueNextBlockOfARealPhoto) {
         }
         ASSERT_TRUE(decodeJpegBuffer(path, block(next), unscored));
         ASSERT_EQ(unscored.score, 0);
-        ASSERT_EQ(unscored.seams.vertical.pairs, 0);
+        ASSERT_EQ(unscored.seams.verticalSeamPairs, 0);
     }
 }
 
@@ -243,6 +248,21 @@ TEST(JpegDecoder, WaitsForTwoBytesAndRestsWhenDone) {
     EXPECT_TRUE(decodeJpegBuffer(state, more, status));
     EXPECT_EQ(status.status, Complete);
     EXPECT_EQ(state.input.consumed(), jpeg.size());
+}
+
+TEST(JpegDecoder, HandsOutThePixelsOfOneMcu) {
+    JpegDecoderState state;
+    const Bytes jpeg = photoJpeg("-sample 2x1", 32, 16);
+    ASSERT_TRUE(decodeJpegAll(state, jpeg, 1, 1));
+    const jpeg::SamplePlanes& planes = *state.output->planes();
+
+    std::array<uint32_t, 2 * jpeg::kBlockSize> words = {};
+    state.output->copyMcuPixels(3, words);
+    // Sample (5, 2) of each block. Only the first component has a second block.
+    EXPECT_EQ(words[21],
+              uint32_t{planes[0].line(10)[21]} << 24 | planes[1].line(10)[13] << 16 | planes[2].line(10)[13] << 8);
+    EXPECT_EQ(words[64 + 21], uint32_t{planes[0].line(10)[29]} << 24);
+    EXPECT_FALSE(state.output->getMcuPixels(4));
 }
 
 TEST(JpegDecoder, LaterScansRefineCoefficientsThatWerePutIn) {
