@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decoders/jpeg_model/ApplicationSegments.h"
 #include "decoders/jpeg_model/Segments.h"
 
 namespace Reassembly::jpeg {

@@ -13,6 +13,12 @@ using namespace simd;
 constexpr size_t kLanes = 8;
 constexpr int16_t kChromaCenter = 128;
 
+// JFIF 1.02, in 16-bit fixed point.
+constexpr int32_t kRedFromCr = 91881;
+constexpr int32_t kGreenFromCb = -22554;
+constexpr int32_t kGreenFromCr = -46802;
+constexpr int32_t kBlueFromCb = 116130;
+
 /// What Cb and Cr add to Y for one colour, in 16-bit fixed point. A factor too large for 16 bits is split into a
 /// whole multiple of the sample and a rest.
 template <int32_t CbFactor, int32_t CrFactor>
@@ -63,9 +69,9 @@ void PixelRow::convertToRgb() {
         const Int16x8 y = loadBytes(channels[0] + x);
         const Int16x8 cb = loadBytes(channels[1] + x) - kChromaCenter;
         const Int16x8 cr = loadBytes(channels[2] + x) - kChromaCenter;
-        storeClamped(channels[0] + x, y + chromaTerm<0, 91881>(cb, cr));
-        storeClamped(channels[1] + x, y + chromaTerm<-22554, -46802>(cb, cr));
-        storeClamped(channels[2] + x, y + chromaTerm<116130, 0>(cb, cr));
+        storeClamped(channels[0] + x, y + chromaTerm<0, kRedFromCr>(cb, cr));
+        storeClamped(channels[1] + x, y + chromaTerm<kGreenFromCb, kGreenFromCr>(cb, cr));
+        storeClamped(channels[2] + x, y + chromaTerm<kBlueFromCb, 0>(cb, cr));
     }
 }
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
-#include <string_view>
 
 namespace Reassembly::jpeg {
 namespace {
 
 using enum JpegStatusCode;
-using namespace std::string_view_literals;
 
 constexpr uint8_t kPrecision = 8;
 constexpr uint32_t kMaxDimension = 65500;
@@ -29,27 +27,6 @@ bool readLength(JpegDecoderState& state, size_t fixedSize) {
     if (!state.needBytes(fixedSize)) return false;
     state.segmentLength = state.input.readU16();
     return true;
-}
-
-/// Reads the length field. Returns the size of what follows it, once all of that has come.
-std::optional<size_t> openSegment(JpegDecoderState& state) {
-    if (!readLength(state, kLengthFieldSize)) return std::nullopt;
-    const auto size = static_cast<uint16_t>(state.segmentLength - kLengthFieldSize);
-    if (!state.needBytes(size)) return std::nullopt;
-    return size;
-}
-
-JpegStatusCode skipBytes(JpegByteSource& input, size_t count) {
-    return input.skip(count) ? Running : SkipFailed;
-}
-
-/// Room for the fields at the start of an application segment that we read.
-using SegmentStart = std::array<uint8_t, 14>;
-
-ByteView readSegmentStart(JpegByteSource& input, size_t size, SegmentStart& room) {
-    const auto start = std::span(room).first(std::min(size, room.size()));
-    for (uint8_t& byte : start) byte = input.readByte();
-    return start;
 }
 
 JpegStatusCode readFrameComponents(JpegByteSource& input, JpegFrame& frame) {
@@ -92,25 +69,18 @@ bool hasValidBand(const ScanHeader& header, bool progressive) {
 
 bool hasWholeImage(const JpegDecoderState& state) {
     if (!state.soiSeen || !state.sosSeen || state.scanNumber == 0) return false;
-    return state.mcuCount >=
-           (state.multiScan ? state.scan.mcuRows : state.frame.totalMcuRows()) * state.scan.mcusPerRow;
-}
-
-// JFIF 1.02: identifier, version, density unit, two densities, and the size of an RGB thumbnail.
-void readJfifFields(ByteView fields, size_t segmentSize, ApplicationData& jfif, Flags<JpegWarning>& warnings) {
-    jfif.jfifMajor = fields.u8(5);
-    jfif.jfifMinor = fields.u8(6);
-    jfif.densityUnit = fields.u8(7);
-    jfif.xDensity = fields.u16be(8);
-    jfif.yDensity = fields.u16be(10);
-    const size_t thumbnailSize = 3 * fields.u8(12) * fields.u8(13);
-
-    if (jfif.jfifMajor != 1 || jfif.jfifMinor > 2) warnings.set(JpegWarning::UnknownJfifVersion);
-    if (jfif.densityUnit > 2) warnings.set(JpegWarning::UnknownDensityUnit);
-    if (segmentSize != fields.size() + thumbnailSize) warnings.set(JpegWarning::BadApp0);
+    const uint32_t mcuRows = state.multiScan ? state.scan.mcuRows : state.frame.totalMcuRows();
+    return state.mcuCount >= mcuRows * state.scan.mcusPerRow;
 }
 
 }  // namespace
+
+std::optional<size_t> openSegment(JpegDecoderState& state) {
+    if (!readLength(state, kLengthFieldSize)) return std::nullopt;
+    const auto size = static_cast<uint16_t>(state.segmentLength - kLengthFieldSize);
+    if (!state.needBytes(size)) return std::nullopt;
+    return size;
+}
 
 JpegStatusCode parseSoi(JpegDecoderState& state, JpegDecodeStatus& status) {
     if (state.soiSeen && !status.options.allowSecondSoi) return SecondSoi;
@@ -239,50 +209,6 @@ JpegStatusCode parseDri(JpegDecoderState& state) {
     if (state.segmentLength != kDriSize) return BadSegmentLength;
     state.restartInterval = state.input.readU16();
     return Running;
-}
-
-JpegStatusCode parseJfif(JpegDecoderState& state, JpegDecodeStatus& status) {
-    constexpr auto kJfif = "JFIF\0"sv;
-    constexpr auto kExtension = "JFXX\0"sv;
-    const auto size = openSegment(state);
-    if (!size) return NeedsMoreData;
-
-    SegmentStart room;
-    const ByteView start = readSegmentStart(state.input, *size, room);
-    const bool isJfif = *size > kJfif.size() && start.matches(0, kJfif);
-    const bool isExtension = *size > kExtension.size() && start.matches(0, kExtension);
-    if (isJfif) state.application.jfifSeen = status.jfifSeen = true;
-
-    if (isJfif && start.size() == room.size()) {
-        readJfifFields(start, *size, state.application, status.flags);
-    } else if (!isExtension) {
-        status.flags.set(JpegWarning::BadApp0);
-    }
-    return skipBytes(state.input, *size - start.size());
-}
-
-// Adobe technical note 5116: identifier, version, two words of flags, colour transform.
-JpegStatusCode parseAdobe(JpegDecoderState& state, JpegDecodeStatus& status) {
-    constexpr auto kAdobe = "Adobe"sv;
-    constexpr size_t kTransformAt = 11;
-    const auto size = openSegment(state);
-    if (!size) return NeedsMoreData;
-
-    SegmentStart room;
-    const ByteView start = readSegmentStart(state.input, *size, room);
-    const bool isAdobe = start.matches(0, kAdobe);
-    if (isAdobe && start.has(kTransformAt, 1)) {
-        state.application.adobeSeen = status.adobeSeen = true;
-        state.application.adobeTransform = start.u8(kTransformAt);
-    } else if (isAdobe || *size < kAdobe.size()) {
-        status.flags.set(JpegWarning::BadApp14);
-    }
-    return skipBytes(state.input, *size - start.size());
-}
-
-JpegStatusCode skipSegment(JpegDecoderState& state) {
-    const auto size = openSegment(state);
-    return size ? skipBytes(state.input, *size) : NeedsMoreData;
 }
 
 }  // namespace Reassembly::jpeg
