@@ -3,6 +3,7 @@
 #include "carving/carvers/CompoundFileHeader.h"
 #include "carving/carvers/KeywordLabels.h"
 #include "carving/carvers/Outcomes.h"
+#include "decoders/jpeg_model/Marker.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -67,7 +68,6 @@ constexpr size_t kPictureLengthSize = 4;
 /// A picture whose length stands at `lengthOffset` and counts from `base`. It has to end as a JPEG or a PNG does.
 Carve carveEmbeddedPicture(const io::WindowReader& file, uint64_t lengthOffset, uint64_t base) {
     constexpr std::string_view kPngEnding = "\xAE\x42\x60\x82";
-    constexpr std::string_view kJpegEnding = "\xFF\xD9";
 
     const auto length = file.u32(lengthOffset, ByteOrder::Little);
     if (!length) return vitalBlockMissing(file);
@@ -79,7 +79,7 @@ Carve carveEmbeddedPicture(const io::WindowReader& file, uint64_t lengthOffset, 
     if (!ending || !blockBeforeIsLoaded || !file.holds(end)) return vitalBlockMissing(file);
 
     const std::string_view text = ByteView(*ending).text();
-    if (text != kPngEnding && !text.ends_with(kJpegEnding)) return stopped(file);
+    if (text != kPngEnding && !text.ends_with(jpeg::kEoiBytes)) return stopped(file);
     return {CarveResult::EndFound, file.blockOf(end)};
 }
 

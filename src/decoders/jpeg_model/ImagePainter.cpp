@@ -7,8 +7,6 @@
 namespace Reassembly::jpeg {
 namespace {
 
-constexpr uint8_t kMidGray = 128;
-
 size_t bytesPerPixel(PixelKind kind) {
     return kind == PixelKind::Gray ? 1 : PixelRow::kChannels;
 }
@@ -34,7 +32,7 @@ ImagePainter::ImagePainter(const JpegFrame& frame, JpegColorSpace colorSpace, Re
       width_(ceilDiv(frame.width, reduction.x)),
       height_(ceilDiv(frame.height, reduction.y)),
       channels_(std::min(frame.componentCount, bytesPerPixel(kind))),
-      row_(width_, kind == PixelKind::Bmp ? kMidGray : 0) {}
+      row_(width_, kind == PixelKind::Bmp ? BmpUtils::kMidGray : 0) {}
 
 std::optional<ImagePainter> ImagePainter::create(const JpegFrame& frame, JpegColorSpace colorSpace, Reduction reduction,
                                                  PixelKind kind) {

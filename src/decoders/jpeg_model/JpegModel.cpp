@@ -1,6 +1,7 @@
 #include "decoders/jpeg_model/JpegModel.h"
 
 #include "decoders/jpeg_model/JpegDecoder.h"
+#include "decoders/jpeg_model/Marker.h"
 #include "decoders/shared/MetaDataReader.h"
 #include "utils/Arithmetic.h"
 #include "utils/Diagnostics.h"
@@ -8,8 +9,9 @@
 namespace Reassembly {
 namespace {
 
-constexpr std::string_view kStartOfImage = "\xFF\xD8";
-constexpr std::string_view kEndOfImage = "\xFF\xD9";
+using jpeg::kEoiBytes;
+using jpeg::kSoiBytes;
+
 constexpr size_t kNotFound = std::string_view::npos;
 constexpr int kSampleDepth = 8;
 
@@ -38,15 +40,15 @@ PropertyList propertiesOf(const JpegDecodeStatus& header) {
 /// Adds the JPEGs that lie in the file's header segments behind those in `thumbnails`, which borrow the file's bytes.
 /// Cameras keep them in maker notes and segments of their own. False when there is no memory for one.
 bool addUnlistedThumbnails(ByteView header, ImageList& thumbnails) {
-    size_t position = kStartOfImage.size();
+    size_t position = kSoiBytes.size();
     for (const ImageBuffer& listed : thumbnails)
         position = std::max<size_t>(position, listed.bytes().end() - header.begin());
 
     while (true) {
-        const size_t start = header.text().find(kStartOfImage, position);
-        const size_t end = header.text().find(kEndOfImage, start);
+        const size_t start = header.text().find(kSoiBytes, position);
+        const size_t end = header.text().find(kEoiBytes, start);
         if (end == kNotFound) return true;
-        position = end + kEndOfImage.size();
+        position = end + kEoiBytes.size();
 
         const ByteView jpeg = header.slice(start, position - start);
         const auto status = parseHeader(jpeg);
@@ -84,8 +86,8 @@ uint32_t JpegModel::findEnd(ByteView data, uint32_t blockSize) {
 
     // The marker may straddle the boundary, so the search begins one byte before the last block.
     const size_t lastBlock = (data.size() - 1) / blockSize * blockSize;
-    const size_t end = data.text().find(kEndOfImage, std::max<size_t>(header->headerLength + 1, lastBlock) - 1);
-    return end == kNotFound ? 0 : static_cast<uint32_t>(end + kEndOfImage.size());
+    const size_t end = data.text().find(kEoiBytes, std::max<size_t>(header->headerLength + 1, lastBlock) - 1);
+    return end == kNotFound ? 0 : static_cast<uint32_t>(end + kEoiBytes.size());
 }
 
 std::string jpegColorSpaceName(JpegColorSpace colorSpace) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Reassembly::jpeg {
 
@@ -28,6 +29,7 @@ enum class Marker : uint8_t {
     Eoi = 0xD9,
     Sos = 0xDA,
     Dqt = 0xDB,
+    Dnl = 0xDC,
     Dri = 0xDD,
     App0 = 0xE0,
     App1 = 0xE1,
@@ -38,6 +40,9 @@ enum class Marker : uint8_t {
 };
 
 inline constexpr uint16_t kStartOfImage = kMarkerPrefix << 8 | static_cast<uint8_t>(Marker::Soi);
+/// The two ends of a stream, to search for.
+inline constexpr std::string_view kSoiBytes = "\xFF\xD8";
+inline constexpr std::string_view kEoiBytes = "\xFF\xD9";
 
 [[nodiscard]] constexpr bool isArithmeticSof(Marker marker) {
     return marker == Marker::SofArithmetic || marker == Marker::SofArithmeticProgressive;

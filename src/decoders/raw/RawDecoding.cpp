@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "decoders/jpeg_model/Marker.h"
 #include "decoders/shared/MetaDataReader.h"
 
 namespace Reassembly {
@@ -61,7 +62,7 @@ std::optional<ImageBuffer> RawDecoding::jpeg(const tiff::Extent& stream) const {
 
 std::optional<ImageBuffer> RawDecoding::repairedJpeg(const tiff::Extent& stream) const {
     const ByteView bytes = data_.slice(stream.offset, stream.length);
-    auto copy = bytes.empty() ? std::nullopt : allocateBytes(bytes.size(), 0xFF);
+    auto copy = bytes.empty() ? std::nullopt : allocateBytes(bytes.size(), jpeg::kMarkerPrefix);
     if (!copy) return std::nullopt;
     std::ranges::copy(bytes.from(1), copy->begin() + 1);
 

@@ -8,7 +8,6 @@ namespace {
 constexpr std::string_view kSignature = "BM";
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoSize = kHeaderSize - kFileHeaderSize;
-constexpr uint8_t kMidGray = 128;
 
 enum Compression : uint32_t { kUncompressed = 0, kBitFields = 3 };
 

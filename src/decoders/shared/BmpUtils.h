@@ -12,6 +12,8 @@ namespace Reassembly::BmpUtils {
 
 inline constexpr size_t kHeaderSize = 54;
 inline constexpr int32_t kTrueColorBits = 24;
+/// Every byte of a blank picture.
+inline constexpr uint8_t kMidGray = 128;
 
 /// Where the header's fields are: BITMAPFILEHEADER, then BITMAPINFOHEADER. All are little-endian.
 enum Field : size_t {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "decoders/jpeg_model/Marker.h"
+
 namespace Reassembly::tiff {
 namespace {
 
@@ -10,9 +12,6 @@ constexpr size_t kMaxChainLength = 16;
 
 enum EntryField : size_t { kTagAt = 0, kTypeAt = 2, kCountAt = 4, kValueAt = 8 };
 constexpr uint64_t kInlineBytes = Entry::kSize - kValueAt;
-
-constexpr std::string_view kStartOfImage = "\xFF\xD8";
-constexpr std::string_view kEndOfImage = "\xFF\xD9";
 
 }  // namespace
 
@@ -138,9 +137,10 @@ bool Reader::matches(uint64_t offset, std::string_view signature) const {
 }
 
 std::optional<JpegMarkers> Reader::jpegMarkers(const Extent& stream) const {
-    if (stream.length < kEndOfImage.size()) return JpegMarkers{};
+    if (stream.length < jpeg::kMarkerSize) return JpegMarkers{};
     if (!has(stream.offset + 1) || !has(stream.end() - 1)) return std::nullopt;
-    return JpegMarkers{matches(stream.offset, kStartOfImage), matches(stream.end() - kEndOfImage.size(), kEndOfImage)};
+    return JpegMarkers{matches(stream.offset, jpeg::kSoiBytes),
+                       matches(stream.end() - jpeg::kMarkerSize, jpeg::kEoiBytes)};
 }
 
 bool Reader::read(uint64_t offset, std::span<uint8_t> buffer) const {
