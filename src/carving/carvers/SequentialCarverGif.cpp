@@ -1,39 +1,10 @@
 #include "carving/carvers/SequentialCarverGif.h"
 
-#include <algorithm>
-
 #include "carving/carvers/Outcomes.h"
+#include "decoders/gif_model/GifFormat.h"
 
 namespace Reassembly {
 namespace {
-
-constexpr uint8_t kExtensionIntroducer = 0x21;
-constexpr uint8_t kImageSeparator = 0x2C;
-constexpr uint8_t kTrailer = 0x3B;
-
-constexpr size_t kSignatureSize = 6;
-constexpr size_t kHeaderSize = 13;  // With the logical screen descriptor.
-constexpr size_t kExtensionHeaderSize = 2;
-constexpr size_t kImageDescriptorSize = 10;
-constexpr size_t kCodeSizeSize = 1;
-
-// How much data one item may hold before the walk takes it for foreign bytes.
-constexpr uint64_t kLargestExtension = 2 << 20;
-constexpr uint64_t kImageBytesPerPixel = 2;
-constexpr uint64_t kSmallestImageLimit = 512;
-constexpr uint64_t kLargestImageLimit = 10 << 20;
-constexpr int kStrayZerosAllowed = 2;
-
-bool hasSignature(ByteView bytes) {
-    return bytes.matches(0, "GIF89a") || bytes.matches(0, "GIF87a");
-}
-
-/// The bytes of the colour table that the flags of a screen or image descriptor announce.
-uint64_t colourTableSize(uint8_t flags) {
-    constexpr uint8_t kHasTable = 0x80;
-    constexpr uint8_t kSizeBits = 0x07;
-    return flags & kHasTable ? 3 * (2U << (flags & kSizeBits)) : 0;
-}
 
 /// One walk over a GIF data stream (GIF89a, appendix B).
 class GifWalk {
@@ -50,10 +21,16 @@ public:
 private:
     enum class Step { GoOn, Finished, Broken, Missing };
 
+    /// The next bytes, wherever the medium's blocks end. Nothing when one of them is not loaded.
+    template <size_t Size>
+    [[nodiscard]] std::optional<std::array<uint8_t, Size>> readWindow() const {
+        return file_.copy<Size>(position_);
+    }
+
     Step skipHeader() {
-        const auto header = file_.copy<kHeaderSize>(position_);
-        if (!header) return Step::Missing;
-        position_ += kHeaderSize + colourTableSize(ByteView(*header).u8(10));
+        const auto bytes = readWindow<gif::Header::kSize>();
+        if (!bytes) return Step::Missing;
+        position_ += gif::Header{*bytes}.distanceToBlocks();
         return Step::GoOn;
     }
 
@@ -61,43 +38,42 @@ private:
         const auto introducer = file_.u8(position_);
         if (!introducer) return Step::Missing;
         switch (*introducer) {
-            case kExtensionIntroducer: return skipExtension();
-            case kImageSeparator: return skipImage();
-            case kTrailer: return skipTrailer();
-            case 0: return skipStrayZero();
+            case gif::kExtension: return skipExtension();
+            case gif::kImage: return skipImage();
+            case gif::kTrailer: return skipTrailer();
+            case gif::kStrayZero: return skipStrayZero();
             default: return Step::Broken;
         }
     }
 
     Step skipExtension() {
         lastItem_ = position_;
-        position_ += kExtensionHeaderSize;
-        return skipSubBlocks(kLargestExtension);
+        position_ += gif::kExtensionHeaderSize;
+        return skipSubBlocks(gif::kLargestExtension);
     }
 
     Step skipImage() {
         lastItem_ = position_;
-        const auto bytes = file_.copy<kImageDescriptorSize>(position_);
+        const auto bytes = readWindow<gif::ImageDescriptor::kSize>();
         if (!bytes) return Step::Missing;
-        const ByteView descriptor = *bytes;
-        const uint64_t pixels = uint64_t{descriptor.u16le(5)} * descriptor.u16le(7);
-        if (pixels == 0) return Step::Broken;
+        const gif::ImageDescriptor image{*bytes};
+        if (image.pixels() == 0) return Step::Broken;
 
-        position_ += kImageDescriptorSize + colourTableSize(descriptor.u8(9)) + kCodeSizeSize;
-        return skipSubBlocks(std::clamp(pixels * kImageBytesPerPixel, kSmallestImageLimit, kLargestImageLimit));
+        position_ += image.distanceToData();
+        return skipSubBlocks(image.largestData());
     }
 
     Step skipTrailer() {
         lastItem_ = ++position_;
         // A GIF that begins a block is the next file on the medium, and gets a header hit of its own.
         if (position_ % file_.blockSize() == 0) return Step::Finished;
-        const auto next = file_.copy<kSignatureSize>(position_);
-        return next && hasSignature(*next) ? skipHeader() : Step::Finished;
+        const auto next = readWindow<gif::kSignatureSize>();
+        return next && gif::hasSignature(*next) ? skipHeader() : Step::Finished;
     }
 
     Step skipStrayZero() {
         ++position_;
-        return ++strayZeros_ <= kStrayZerosAllowed ? Step::GoOn : Step::Broken;
+        return ++strayZeros_ <= gif::kMostStrayZeros ? Step::GoOn : Step::Broken;
     }
 
     Step skipSubBlocks(uint64_t limit) {
@@ -123,10 +99,7 @@ Carve SequentialCarverGif::carveFromHeader(const io::MediaStream& window, BlockN
     const io::WindowReader file(window, start);
     const ByteView header = window.find(start);
     if (header.empty()) return blockMissing(file);
-
-    const uint16_t screenWidth = header.u16le(6);
-    const uint16_t screenHeight = header.u16le(8);
-    if (!hasSignature(header) || screenWidth == 0 || screenHeight == 0) return failed(file);
+    if (!gif::hasSignature(header) || !gif::Header{header}.hasScreen()) return failed(file);
     return GifWalk(file).run();
 }
 
