@@ -43,7 +43,7 @@ Bytes buildPng(const PngHeader& header, ByteView scanlines, ByteView moreChunks)
     appendField(fields, header.width, 4, ByteOrder::Big);
     appendField(fields, header.height, 4, ByteOrder::Big);
     append(fields, Bytes{header.bitDepth, static_cast<uint8_t>(header.colorType), header.compression, header.filter,
-                         header.interlaced});
+                         header.interlace});
     const Bytes stream = zlibStream(scanlines);
 
     Bytes png = bytesOf("\x89PNG\r\n\x1A\n");

@@ -1,8 +1,7 @@
 #include "carving/carvers/SequentialCarverPng.h"
 
-#include <algorithm>
-
 #include "carving/carvers/Outcomes.h"
+#include "decoders/png_model/PngFormat.h"
 #include "utils/Crc32.h"
 
 namespace Reassembly {
@@ -14,10 +13,6 @@ constexpr size_t kTypeSize = 4;
 constexpr size_t kCrcSize = 4;
 constexpr uint32_t kLargestChunk = 4 << 20;
 
-constexpr std::string_view kKnownTypes[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "cHRM", "gAMA",
-                                            "iCCP", "sBIT", "sRGB", "tEXT", "iTXT", "zTXT", "bKGD",
-                                            "hIST", "pHYs", "sPLT", "tIME", "tEXt"};
-
 struct Chunk {
     uint64_t offset;
     uint32_t length;
@@ -27,10 +22,6 @@ struct Chunk {
     [[nodiscard]] uint64_t next() const { return crcOffset() + kCrcSize; }
 };
 
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 /// Nothing when the length and type at `offset` are not loaded, or not those of a chunk.
 std::optional<Chunk> readChunk(const io::WindowReader& file, uint64_t offset) {
     const auto header = file.copy<kLengthSize + kTypeSize>(offset);
@@ -38,8 +29,7 @@ std::optional<Chunk> readChunk(const io::WindowReader& file, uint64_t offset) {
     const uint32_t length = ByteView(*header).u32be(0);
     const std::string_view type = ByteView(*header).from(kLengthSize).text();
 
-    if (length > kLargestChunk || !std::ranges::all_of(type, isLetter)) return std::nullopt;
-    if (length == kLargestChunk && std::ranges::count(kKnownTypes, type) == 0) return std::nullopt;
+    if (length > kLargestChunk || !isPlausiblePngChunk(type, length)) return std::nullopt;
     return Chunk{offset, length, type == "IEND"};
 }
 

@@ -31,7 +31,7 @@ bool addProperties(ByteView data, PropertyList& properties) {
         ImageProperty::integer("Height", header->height),
         ImageProperty::integer("BitDepth", header->bitDepth),
         {"ColorType", nameOf(header->colorType), PropertyType::Integer},
-        {"InterlaceMethod", header->interlaced ? "Adam 7 Interlace" : "No Interlace", PropertyType::Integer},
+        {"InterlaceMethod", header->interlace ? "Adam 7 Interlace" : "No Interlace", PropertyType::Integer},
     };
     properties.insert(properties.end(), found.begin(), found.end());
     return true;

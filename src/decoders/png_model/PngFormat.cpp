@@ -1,9 +1,28 @@
 #include "decoders/png_model/PngFormat.h"
 
 namespace Reassembly {
+namespace {
+
+constexpr std::string_view kKnownChunks[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "cHRM", "gAMA",
+                                             "iCCP", "sBIT", "sRGB", "tEXT", "iTXT", "zTXT", "bKGD",
+                                             "hIST", "pHYs", "sPLT", "tIME", "tEXt"};
+constexpr size_t kUnknownChunkLimit = 4 << 20;
+
+constexpr size_t kHeaderSize = 13;
+
+}  // namespace
+
+bool isKnownPngChunk(std::string_view name) {
+    return std::ranges::find(kKnownChunks, name) != std::end(kKnownChunks);
+}
+
+bool isPlausiblePngChunk(std::string_view name, uint32_t length) {
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return std::ranges::all_of(name, isLetter) && (length < kUnknownChunkLimit || isKnownPngChunk(name));
+}
 
 std::optional<PngHeader> PngHeader::parse(ByteView chunkData) {
-    if (!chunkData.has(0, 13)) return std::nullopt;
+    if (!chunkData.has(0, kHeaderSize)) return std::nullopt;
     return PngHeader{
         .width = chunkData.u32be(0),
         .height = chunkData.u32be(4),
@@ -11,7 +30,7 @@ std::optional<PngHeader> PngHeader::parse(ByteView chunkData) {
         .colorType = static_cast<PngColorType>(chunkData.u8(9)),
         .compression = chunkData.u8(10),
         .filter = chunkData.u8(11),
-        .interlaced = chunkData.u8(12) != 0,
+        .interlace = chunkData.u8(12) != 0,
     };
 }
 

@@ -5,9 +5,13 @@
 
 #include "utils/ByteView.h"
 
-// What the chunks of a PNG say about its pixels. Section numbers are those of ISO/IEC 15948.
+// The chunks of a PNG, and what they say about its pixels. Section numbers are those of ISO/IEC 15948.
 
 namespace Reassembly {
+
+[[nodiscard]] bool isKnownPngChunk(std::string_view name);
+/// A name is four letters (5.4), and a chunk that we do not know is not believed to hold megabytes.
+[[nodiscard]] bool isPlausiblePngChunk(std::string_view name, uint32_t length);
 
 enum class PngColorType : uint8_t { Gray = 0, TrueColor = 2, Indexed = 3, GrayAlpha = 4, TrueColorAlpha = 6 };
 
@@ -25,7 +29,7 @@ struct PngHeader {
     PngColorType colorType = PngColorType::Gray;
     uint8_t compression = 0;
     uint8_t filter = 0;
-    bool interlaced = false;
+    bool interlace = false;  ///< Adam7.
 };
 
 /// The PLTE chunk (11.2.3). Borrows its bytes.

@@ -12,20 +12,10 @@ namespace Reassembly {
 namespace {
 
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
-constexpr std::string_view kKnownChunks[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "cHRM", "gAMA",
-                                             "iCCP", "sBIT", "sRGB", "tEXT", "iTXT", "zTXT", "bKGD",
-                                             "hIST", "pHYs", "sPLT", "tIME", "tEXt"};
-constexpr size_t kUnknownChunkLimit = 4 << 20;
 
 struct Chunk {
     std::string_view name;
     ByteView data;
-
-    [[nodiscard]] bool isKnown() const { return std::ranges::find(kKnownChunks, name) != std::end(kKnownChunks); }
-    [[nodiscard]] bool isPlausible() const {
-        const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-        return isKnown() || (std::ranges::all_of(name, isLetter) && data.size() < kUnknownChunkLimit);
-    }
 };
 
 /// ISO/IEC 15948, 5.3.
@@ -38,7 +28,7 @@ std::optional<Chunk> readChunk(ByteCursor& png) {
     if (!body || !checksum) return std::nullopt;
 
     const Chunk chunk{body->slice(0, kNameSize).text(), body->from(kNameSize)};
-    if (!chunk.isPlausible() || crc32(*body) != *checksum) return std::nullopt;
+    if (!isPlausiblePngChunk(chunk.name, *length) || crc32(*body) != *checksum) return std::nullopt;
     return chunk;
 }
 
@@ -81,7 +71,7 @@ std::optional<uint32_t> PngModel::findEnd(ByteView data) {
 std::optional<PngHeader> PngModel::getHeader(ByteView data) {
     std::optional<PngHeader> header;
     walkChunks(data, [&](const Chunk& chunk) {
-        if (chunk.name != "IHDR") return chunk.isKnown();
+        if (chunk.name != "IHDR") return isKnownPngChunk(chunk.name);
         header = PngHeader::parse(chunk.data);
         return false;
     });
@@ -94,7 +84,7 @@ bool PngModel::decodeStream(ByteView data) try {
     std::vector<uint8_t> compressed;
     const auto end = walkChunks(data, [&](const Chunk& chunk) {
         // Only the first IHDR counts: it is the one by which callers have judged the picture's size.
-        if (chunk.name == "IHDR" && header_.width == 0) header_ = PngHeader::parse(chunk.data).value_or(PngHeader());
+        if (chunk.name == "IHDR" && header_.width == 0) setHeader(chunk.data);
         if (chunk.name == "PLTE") palette.set(chunk.data);
         if (chunk.name == "tRNS") setPngTransparency(transparent_, chunk.data, header_.colorType);
         if (chunk.name == "IDAT") compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
@@ -104,7 +94,7 @@ bool PngModel::decodeStream(ByteView data) try {
 
     PngPixelWriter writer(header_, palette);
     if (!inflate(compressed, [&](ByteView bytes) { return writer.putDecodedBytes(bytes); })) return false;
-    rgb_ = writer.takePixels();
+    image_ = writer.takePixels();
     return true;
 } catch (const std::bad_alloc&) {
     return false;
@@ -114,7 +104,7 @@ bool PngModel::decodeImage(ImageBuffer& image, ByteView data) {
     if (image.kind == PixelKind::Bmp && image.type != FileType::Bmp) return false;
     if (!decodeStream(data)) return false;
     const PixelKind kind = image.type == FileType::Bmp && image.kind != PixelKind::Gray ? PixelKind::Bmp : image.kind;
-    auto pixels = convert(std::move(rgb_), header_, kind);
+    auto pixels = convert(std::move(image_), header_, kind);
     if (!pixels) return false;
 
     image.width = header_.width;

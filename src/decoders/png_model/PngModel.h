@@ -21,6 +21,8 @@ public:
 
     /// Decodes into the model's own picture: R, G, B, rows from the top.
     [[nodiscard]] bool decodeStream(ByteView data);
+    /// Takes the data of an IHDR chunk. Too few bytes give the header of an empty picture.
+    void setHeader(ByteView chunkData) { header_ = PngHeader::parse(chunkData).value_or(PngHeader()); }
     /// Forgets the last file and frees its picture.
     void release() { *this = {}; }
 
@@ -31,7 +33,7 @@ public:
 private:
     PngHeader header_;
     PngTransparency transparent_;
-    std::vector<uint8_t> rgb_;
+    std::vector<uint8_t> image_;
 };
 
 }  // namespace Reassembly

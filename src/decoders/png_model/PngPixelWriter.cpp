@@ -63,17 +63,17 @@ PngPixelWriter::PngPixelWriter(const PngHeader& header, const PngPalette& palett
     static constexpr Pass kWhole[] = {{0, 0, 1, 1}};
     static constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    passes_ = header.interlaced ? std::span<const Pass>(kAdam7) : kWhole;
+    passes_ = header.interlace ? std::span<const Pass>(kAdam7) : kWhole;
     startPass();
 }
 
 bool PngPixelWriter::putDecodedBytes(ByteView bytes) {
     while (!bytes.empty()) {
         if (passes_.empty()) return false;
-        const ByteView piece = bytes.from(0, scanlineSize_ - current_.size());
+        const ByteView piece = bytes.from(0, lineBytes_ - current_.size());
         current_.insert(current_.end(), piece.begin(), piece.end());
         bytes = bytes.from(piece.size());
-        if (current_.size() == scanlineSize_) finishScanline();
+        if (current_.size() == lineBytes_) finishScanline();
     }
     return true;
 }
@@ -91,7 +91,7 @@ void PngPixelWriter::startPass() {
     if (passes_.empty()) return;
     columns_ = ceilDiv(header_.width - passes_[0].firstColumn, passes_[0].columnStep);
     y_ = passes_[0].firstRow;
-    scanlineSize_ = 1 + ceilDiv(uint64_t{columns_} * header_.bitsPerPixel(), 8);
+    lineBytes_ = 1 + ceilDiv(uint64_t{columns_} * header_.bitsPerPixel(), 8);
     previous_.clear();
 }
 

@@ -18,6 +18,7 @@ public:
 
     /// Takes the next bytes of the stream. False when they go on past the last scanline.
     [[nodiscard]] bool putDecodedBytes(ByteView bytes);
+    [[nodiscard]] bool putDecodedByte(uint8_t byte) { return putDecodedBytes(std::span(&byte, 1)); }
 
     /// The picture, black wherever nothing was written. The writer is spent.
     [[nodiscard]] std::vector<uint8_t> takePixels();
@@ -43,7 +44,7 @@ private:
     std::span<const Pass> passes_;  ///< The current pass, and those to come.
     uint32_t columns_ = 0;          ///< Of the current pass.
     uint32_t y_ = 0;                ///< The picture's row that the current scanline belongs to.
-    size_t scanlineSize_ = 0;       ///< With the filter-type byte.
+    size_t lineBytes_ = 0;          ///< With the filter-type byte.
     std::vector<uint8_t> current_;
     std::vector<uint8_t> previous_;  ///< Unfiltered; empty before the first scanline of a pass.
 };

@@ -26,7 +26,7 @@ Bytes randomScanlines(const PngHeader& header) {
                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     Bytes scanlines;
     size_t count = 0;
-    for (const auto& [left, top, across, down] : header.interlaced ? adam7 : std::vector<Pass>{{0, 0, 1, 1}}) {
+    for (const auto& [left, top, across, down] : header.interlace ? adam7 : std::vector<Pass>{{0, 0, 1, 1}}) {
         for (uint32_t y = top; y < header.height && left < header.width; y += down) {
             scanlines.push_back(++count % 5);
             append(scanlines, noise(ceilDiv(ceilDiv(header.width - left, across) * header.bitsPerPixel(), 8), count));
