@@ -8,11 +8,19 @@ namespace Reassembly {
 namespace {
 
 constexpr size_t kHeaderSize = 512;
-constexpr size_t kSectorShiftOffset = 30;
-constexpr size_t kMiniSectorShiftOffset = 32;
-constexpr size_t kFirstDirectorySectorOffset = 48;
-constexpr size_t kDifatOffset = 76;
-constexpr size_t kObjectTypeOffset = 66;
+enum HeaderField : size_t {
+    kSectorShiftAt = 30,
+    kMiniSectorShiftAt = 32,
+    kFatSectorCountAt = 44,
+    kFirstDirectorySectorAt = 48,
+    kFirstMiniFatSectorAt = 60,
+    kMiniFatSectorCountAt = 64,
+    kFirstDifatSectorAt = 68,
+    kDifatSectorCountAt = 72,
+    kDifatAt = 76,
+};
+/// In a directory entry.
+constexpr size_t kObjectTypeAt = 66;
 
 constexpr uint16_t kSmallestSectorShift = 8;
 constexpr uint16_t kLargestSectorShift = 16;
@@ -28,12 +36,12 @@ bool beginsWithName(ByteView entry, std::u16string_view name) {
 
 std::optional<CompoundFileHeader> CompoundFileHeader::parse(ByteView bytes) {
     if (bytes.size() < kHeaderSize) return std::nullopt;
-    const uint16_t shift = bytes.u16le(kSectorShiftOffset);
+    const uint16_t shift = bytes.u16le(kSectorShiftAt);
     if (shift < kSmallestSectorShift || shift > kLargestSectorShift) {
         diagnose("_INFO_ Office Sector Size (power of 2) is out of range: ", shift);
         return std::nullopt;
     }
-    const uint16_t miniShift = bytes.u16le(kMiniSectorShiftOffset);
+    const uint16_t miniShift = bytes.u16le(kMiniSectorShiftAt);
     if (miniShift == 0 || miniShift >= shift) {
         diagnose("_INFO_ Mini-Sector Size (power of 2) should not be more than Sector size: ", miniShift);
         return std::nullopt;
@@ -41,17 +49,16 @@ std::optional<CompoundFileHeader> CompoundFileHeader::parse(ByteView bytes) {
 
     CompoundFileHeader header;
     header.sectorSize_ = 1U << shift;
-    header.firstDirectorySector_ = static_cast<int32_t>(bytes.u32le(kFirstDirectorySectorOffset));
-    for (size_t i = 0; i < header.difat_.size(); ++i)
-        header.difat_[i] = bytes.u32le(kDifatOffset + i * sizeof(uint32_t));
+    header.firstDirectorySector_ = static_cast<int32_t>(bytes.u32le(kFirstDirectorySectorAt));
+    for (size_t i = 0; i < header.difat_.size(); ++i) header.difat_[i] = bytes.u32le(kDifatAt + i * sizeof(uint32_t));
 
     diagnose("_INFO_ Sector Size: ", header.sectorSize_, " Sector MiniSize: ", 1U << miniShift);
-    diagnose("_INFO_ Number of SECTS in FAT from header: ", bytes.u32le(44));
+    diagnose("_INFO_ Number of SECTS in FAT from header: ", bytes.u32le(kFatSectorCountAt));
     diagnose("_INFO_ First Sector in Directory Chain: ", header.firstDirectorySector_);
-    diagnose("_INFO_ First Sector in Mini FAT: ", bytes.u32le(60));
-    diagnose("_INFO_ Number of Sectors in MiniFAT from header: ", bytes.u32le(64));
-    diagnose("_INFO_ First Sector in DIF: ", bytes.u32le(68));
-    diagnose("_INFO_ Number of Sectors in DIF from header: ", bytes.u32le(72));
+    diagnose("_INFO_ First Sector in Mini FAT: ", bytes.u32le(kFirstMiniFatSectorAt));
+    diagnose("_INFO_ Number of Sectors in MiniFAT from header: ", bytes.u32le(kMiniFatSectorCountAt));
+    diagnose("_INFO_ First Sector in DIF: ", bytes.u32le(kFirstDifatSectorAt));
+    diagnose("_INFO_ Number of Sectors in DIF from header: ", bytes.u32le(kDifatSectorCountAt));
     return header;
 }
 
@@ -67,7 +74,7 @@ void CompoundFileHeader::listEntryTypes(ByteView directorySector) const {
     const size_t count = directorySector.from(0, sectorSize_).size() / kDirectoryEntrySize;
     for (size_t i = 0; i < count; ++i) {
         diagnose("Entry: ", i + 1);
-        diagnose("Type: ", directorySector.u8(i * kDirectoryEntrySize + kObjectTypeOffset));
+        diagnose("Type: ", directorySector.u8(i * kDirectoryEntrySize + kObjectTypeAt));
     }
 }
 

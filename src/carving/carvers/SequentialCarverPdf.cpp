@@ -22,8 +22,6 @@ constexpr size_t kLookAhead = 2048;
 /// Every "endstream" is a hit, so walks without a limit would take quadratic time. The later hits carry the run on.
 constexpr uint64_t kMostStreamsPerHit = 64;
 
-constexpr size_t kNotFound = std::string_view::npos;
-
 struct Number {
     uint32_t value = 0;  ///< 0 when there is none, and when it is negative or too large.
     std::string_view rest;
@@ -65,23 +63,22 @@ uint64_t lineEndSize(ByteView bytes) {
 /// Where the data of the first stream in `bytes` end, counted from the start of `bytes`. Nothing when there is no
 /// stream, or its dictionary does not give the length directly.
 std::optional<uint64_t> endOfStreamData(ByteView bytes) {
-    const std::string_view text = bytes.text();
-    const size_t key = text.find(kLengthKey);
-    if (key == kNotFound) return std::nullopt;
-    const Number length = readNumber(text.substr(key + kLengthKey.size()));
+    const auto key = SequentialCarverPdf::findPattern(bytes, kLengthKey);
+    if (!key) return std::nullopt;
+    const Number length = readNumber(bytes.from(*key + kLengthKey.size()).text());
     if (length.value == 0 || length.rest.starts_with(kIndirectReference)) return std::nullopt;
 
-    const size_t keyword = text.find(kStream, key);
-    if (keyword == kNotFound) return std::nullopt;
-    const uint64_t afterKeyword = keyword + kStream.size();
+    const auto keyword = SequentialCarverPdf::findPattern(bytes.from(*key), kStream);
+    if (!keyword) return std::nullopt;
+    const uint64_t afterKeyword = *key + *keyword + kStream.size();
     return afterKeyword + lineEndSize(bytes.from(afterKeyword)) + length.value;
 }
 
 /// The size of the file, when the first "%%EOF" in `bytes` ends it; counted from the start of `bytes`.
 std::optional<uint64_t> endOfTrailer(ByteView bytes) {
-    const size_t marker = bytes.text().find(kEndOfFile);
-    if (marker == kNotFound) return std::nullopt;
-    const size_t afterMarker = marker + kEndOfFile.size();
+    const auto marker = SequentialCarverPdf::findPattern(bytes, kEndOfFile);
+    if (!marker) return std::nullopt;
+    const size_t afterMarker = *marker + kEndOfFile.size();
     if (bytes.matches(afterMarker, "\r\n")) return afterMarker + kLongestLineEnd;
     return afterMarker + (isLineEnd(bytes.u8(afterMarker)) ? 1 : 0);
 }
@@ -142,6 +139,11 @@ Carve SequentialCarverPdf::carveFromKeyword(const io::MediaStream& window, Block
     // What ends here is only a piece of a file.
     if (carve.result == CarveResult::EndFound) carve.result = CarveResult::Stop;
     return carve;
+}
+
+std::optional<size_t> SequentialCarverPdf::findPattern(ByteView text, std::string_view pattern) {
+    const size_t position = text.text().find(pattern);
+    return position != std::string_view::npos ? std::optional(position) : std::nullopt;
 }
 
 }  // namespace Reassembly

@@ -22,8 +22,8 @@ std::optional<std::vector<uint8_t>> allocateBytes(uint64_t size, uint8_t fill) {
 bool ImageBuffer::setData(ByteView bytes, Storage storage) {
     if (bytes.empty()) return false;
     if (storage == Storage::Borrow) {
-        owned_.reset();
-        bytes_ = bytes;
+        ownedData_.reset();
+        data_ = bytes;
         return true;
     }
     auto copy = allocateBytes(bytes.size());
@@ -34,14 +34,14 @@ bool ImageBuffer::setData(ByteView bytes, Storage storage) {
 
 bool ImageBuffer::adoptData(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return false;
-    owned_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    bytes_ = *owned_;
+    ownedData_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    data_ = *ownedData_;
     return true;
 }
 
 void ImageBuffer::freeData() {
-    owned_.reset();
-    bytes_ = {};
+    ownedData_.reset();
+    data_ = {};
     width = 0;
     height = 0;
 }

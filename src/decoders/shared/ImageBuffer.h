@@ -46,9 +46,9 @@ public:
     /// Lets go of the bytes and forgets the dimensions. Copies of the buffer keep theirs.
     void freeData();
 
-    [[nodiscard]] ByteView bytes() const { return bytes_; }
-    [[nodiscard]] size_t size() const { return bytes_.size(); }
-    [[nodiscard]] bool ownsData() const { return owned_ != nullptr; }
+    [[nodiscard]] ByteView bytes() const { return data_; }
+    [[nodiscard]] size_t size() const { return data_.size(); }
+    [[nodiscard]] bool ownsData() const { return ownedData_ != nullptr; }
 
     FileType type;
     PixelKind kind;
@@ -59,8 +59,8 @@ public:
     int32_t bitsPerPixel = 0;
 
 private:
-    ByteView bytes_;
-    std::shared_ptr<const std::vector<uint8_t>> owned_;
+    ByteView data_;
+    std::shared_ptr<const std::vector<uint8_t>> ownedData_;
 };
 
 using ImageList = std::vector<ImageBuffer>;

@@ -45,7 +45,7 @@ enum Compression : uint32_t { kUncompressed = 1, kOldJpeg = 6, kJpeg = 7 };
 
 enum class Type : uint16_t { Byte = 1, Ascii = 2, Short = 3, Long = 4, Rational = 5, Undefined = 7, Ifd = 13 };
 
-/// The bytes of one value. An unknown type counts as 1.
+/// The bytes of one value. An unknown type counts as 1; an `Ifd` is an offset, like a `Long`.
 [[nodiscard]] constexpr uint32_t sizeOf(Type type) {
     constexpr uint8_t kSizes[] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
     return type <= Type::Ifd ? kSizes[static_cast<size_t>(type)] : 1;

@@ -25,7 +25,7 @@ std::optional<Extent> extentOf(const std::vector<uint32_t>& offsets, const std::
 }  // namespace
 
 Survey::Survey(const Reader& reader) : reader_(reader) {
-    status_ = walkChain();
+    status_ = walkIfdChain();
 }
 
 uint64_t Survey::end() const {
@@ -34,19 +34,19 @@ uint64_t Survey::end() const {
     return end;
 }
 
-Status Survey::walkChain() {
+Status Survey::walkIfdChain() {
     for (const Directory& directory : reader_.chain()) {
         if (!reader_.has(directory.offset)) {
             passedOverMissing_ = true;
             break;
         }
-        if (const Status status = walk(directory); status != Status::Ok) return status;
+        if (const Status status = walkIfd(directory); status != Status::Ok) return status;
         if (!directory.next) return Status::Missing;
     }
     return Status::Ok;
 }
 
-Status Survey::walk(const Directory& directory) {
+Status Survey::walkIfd(const Directory& directory) {
     if (++walks_ > kMaxWalks) return Status::Malformed;
     if (!directory.entries.empty()) reach(directory.end());
     for (const Entry& entry : directory.entries) {
@@ -65,7 +65,7 @@ Status Survey::visit(const Directory& directory, const Entry& entry) {
     if (isKnownTag(entry.tag)) reach(entry.values.end());
     if (entry.tag != Tag::SubIfds) return Status::Ok;
     if (!isSonyA100(reader_, directory)) {
-        return reader_.forEachSubDirectory(entry, [this](const Directory& sub) { return walk(sub); });
+        return reader_.forEachSubDirectory(entry, [this](const Directory& sub) { return walkIfd(sub); });
     }
 
     // Only where its sensor data begin is known.

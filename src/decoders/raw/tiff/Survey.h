@@ -32,8 +32,8 @@ public:
     [[nodiscard]] uint64_t end() const;
 
 private:
-    Status walkChain();
-    Status walk(const Directory& directory);
+    Status walkIfdChain();
+    Status walkIfd(const Directory& directory);
     Status visit(const Directory& directory, const Entry& entry);
     Directory measureMetadata(const Directory& parent, Tag pointerTag);
     Status addImage(const Directory& directory);
