@@ -65,16 +65,21 @@ void PartitionMapReader::close() {
 }
 
 void PartitionMapReader::addUnpartitionedSpace() {
-    io::BlockLayout used{{0, 0}};
+    io::BlockLayout used;
     BlockNumber lastSector = 0;
     for (const PartitionData& partition : container_.partitions) {
         const BlockNumber firstSector = partition.byteOffset / kSectorBytes;
         lastSector = firstSector + partition.entry.info.sizeBytes / kSectorBytes - 1;
         used.insert({firstSector, lastSector});
     }
+    // The map's own sector comes last, or it would keep out a partition that begins with it. Some formatters list a
+    // volume that way in its own boot sector.
+    used.insert({0, 0});
 
     const BlockNumber end = container_.diskBytes != 0 ? container_.diskBytes / kSectorBytes : lastSector;
-    for (const io::BlockRange& gap : CorvaneTools::complementLayout(used, 0, end)) {
+    io::BlockLayout gaps = CorvaneTools::complementLayout(used, 0, end);
+    gaps.subtract({end, INT64_MAX});  // On an image that was cut short, partitions lie beyond the end.
+    for (const io::BlockRange& gap : gaps) {
         const bool isSmall = gap.length() * kSectorBytes < kSmallestFullGap;
         container_.addSectors(isSmall ? PartitionType::SmallGap : PartitionType::Gap, gap.first(), gap.length());
     }

@@ -117,6 +117,16 @@ TEST(PartitionMap, FollowsTheRulesOfBootRecords) {
     }
 }
 
+TEST(PartitionMap, AGapLiesNeitherInAPartitionNorBeyondTheMedium) {
+    const auto placesWith = [](const Slot& slot) {
+        Bytes disk(300 * kSector);
+        putBootRecord(disk, 0, {slot});
+        return placesOf(readMap(disk));
+    };
+    EXPECT_THAT(placesWith({0x04, 0, 300}), ElementsAre(Place(Standard, 0, 300))) << "as mformat writes it";
+    EXPECT_THAT(placesWith({0x04, 900, 50}), ElementsAre(Place(Gap, 1, 299), Place(Standard, 900, 50)));
+}
+
 TEST(PartitionMap, PrefersAGptToTheMbrThatProtectsIt) {
     const auto map = readMap(gptDisk());
     EXPECT_EQ(map.scheme, PartitionMapScheme::Gpt);
