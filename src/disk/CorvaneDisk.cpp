@@ -15,12 +15,6 @@ namespace {
 constexpr uint32_t kFileSystemChunkSize = 4 << 20;
 constexpr uint32_t kFileSystemMemoryLimit = 64 << 20;
 
-template <class... Pieces>
-bool refuse(const Pieces&... pieces) {
-    diagnose(pieces...);
-    return false;
-}
-
 /// The cache knows a store by its address, which the next store may get.
 void forgetCachedPath() {
     CorvaneTools::getFullPath(nullptr, 0, true);

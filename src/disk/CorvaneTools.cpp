@@ -5,6 +5,7 @@
 #include <set>
 
 #include "disk/store/PartitionInformationManager.h"
+#include "utils/Arithmetic.h"
 #include "utils/Diagnostics.h"
 #include "utils/FileTypeTable.h"
 
@@ -102,6 +103,11 @@ uint64_t countLayoutBlocks(const io::FileLayout& layout) {
     uint64_t count = 0;
     for (const io::BlockRange& range : layout) count += range.length();
     return count;
+}
+
+int64_t countLayoutBytes(const io::FileLayout& layout, int64_t blockSize) {
+    const auto blocks = static_cast<int64_t>(std::min<uint64_t>(countLayoutBlocks(layout), INT64_MAX));
+    return checkedMul(blocks, blockSize).value_or(INT64_MAX);
 }
 
 std::optional<BlockNumber> getLastBlock(const io::BlockLayout& layout) {

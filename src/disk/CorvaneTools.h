@@ -29,6 +29,8 @@ namespace Reassembly::CorvaneTools {
 /// Leaves out ranges that begin at a negative block: those are markers.
 [[nodiscard]] uint64_t countBlocks(const io::BlockLayout& layout);
 [[nodiscard]] uint64_t countLayoutBlocks(const io::FileLayout& layout);
+/// The bytes that the layout's blocks hold, or the largest int64_t when there are more.
+[[nodiscard]] int64_t countLayoutBytes(const io::FileLayout& layout, int64_t blockSize);
 [[nodiscard]] std::optional<BlockNumber> getLastBlock(const io::BlockLayout& layout);
 /// The first free block that is not before `block`.
 [[nodiscard]] std::optional<BlockNumber> getNextFreeBlock(BlockNumber block, const io::BlockLayout& free);

@@ -16,13 +16,6 @@ constexpr FileType kDefaultTypes[] = {FileType::Nef, FileType::Dng,  FileType::O
 
 /// What a file of unknown size is grown to.
 constexpr int64_t kUnknownSize = 64 << 20;
-/// No recovered file is read beyond this.
-constexpr int64_t kMaxBytesRead = 512 << 20;
-
-bool refuse(std::string_view text, int line) {
-    diagnose(text, "Reassembly::CorvaneDisk::sizeCarver : ", line);
-    return false;
-}
 
 bool isTiffBased(FileType type) {
     return type == FileType::Nef || type == FileType::Orf || type == FileType::Tiff || type == FileType::Dng ||
@@ -47,13 +40,13 @@ std::optional<io::FileLayout> cutBefore(const io::FileLayout& layout, BlockNumbe
 
 bool CorvaneDisk::sizeCarver(std::span<const FileType> types, const io::BlockLayout& free,
                              PartitionInformationManager* store, io::FileLayoutToByteStream* bytes, int64_t blockSize) {
-    constexpr int64_t kSectorSize = platform::RawDevice::kSectorSize;
-    if (blockSize <= 0 || blockSize % kSectorSize != 0) {
-        return refuse("_ERROR_ blocksize is not multiple of 512. ", 1908);
+    constexpr std::string_view kHere = "Reassembly::CorvaneDisk::sizeCarver : ";
+    if (blockSize <= 0 || blockSize % kSectorBytes != 0) {
+        return refuse("_ERROR_ blocksize is not multiple of 512. ", kHere, 1908);
     }
-    if (!store) return refuse("_ERROR_ PIM is NULL. ", 1913);
-    if (!bytes) return refuse("_ERROR_ FLBS is null. ", 1918);
-    if (!bytes->is_open()) return refuse("_ERROR_ FLBS is not open. ", 1923);
+    if (!store) return refuse("_ERROR_ PIM is NULL. ", kHere, 1913);
+    if (!bytes) return refuse("_ERROR_ FLBS is null. ", kHere, 1918);
+    if (!bytes->is_open()) return refuse("_ERROR_ FLBS is not open. ", kHere, 1923);
     return SizeCarver(free, *store, *bytes, blockSize).run(types.empty() ? kDefaultTypes : types, progress_);
 }
 
@@ -66,8 +59,7 @@ bool SizeCarver::run(std::span<const FileType> types, ProgressStatus& progress) 
         const auto nextStart = i + 1 < candidates.size() ? std::optional(candidates[i + 1].firstBlock) : std::nullopt;
         auto record = complete(candidates[i], nextStart);
         if (record && !store_.insert(candidates[i].id, std::move(*record), RecordState::SizeCarved)) {
-            diagnose("_ERROR_ Failed to insert into pim. Reassembly::CorvaneDisk::sizeCarver:", 2162);
-            return false;
+            return refuse("_ERROR_ Failed to insert into pim. Reassembly::CorvaneDisk::sizeCarver:", 2162);
         }
         progress.advance();
     }
@@ -94,7 +86,7 @@ std::optional<FileRecord> SizeCarver::complete(const Candidate& candidate, std::
     auto layout = grow(*record, estimate->size, nextStart);
     if (!layout) return std::nullopt;
     record->layout = std::move(*layout);
-    record->size = std::min(capacityOf(record->layout), estimate->size);
+    record->size = std::min(CorvaneTools::countLayoutBytes(record->layout, blockSize_), estimate->size);
 
     const bool isWhole = estimate->isKnown ? record->size == estimate->size : trim(*record);
     record->flags.set(RecordFlag::LayoutIntact, isWhole && record->layout.size() == 1);
@@ -120,7 +112,7 @@ std::optional<SizeCarver::Estimate> SizeCarver::estimateSize(const FileRecord& r
 std::optional<io::FileLayout> SizeCarver::grow(const FileRecord& record, int64_t size,
                                                std::optional<BlockNumber> nextStart) const {
     const BlockNumber firstBlock = record.layout.front().first();
-    const int64_t lacking = size - capacityOf(record.layout);
+    const int64_t lacking = size - CorvaneTools::countLayoutBytes(record.layout, blockSize_);
     if (lacking <= 0) {
         diagnose("_WARNING_ carved size > calculated size of id: ", record.id, " cluster: ", firstBlock);
         return std::nullopt;
@@ -147,28 +139,23 @@ bool SizeCarver::trim(FileRecord& record) {
     if (!data) return false;
     const auto estimate = DecoderRawTiff::estimateFileSize(*data);
     const auto size = static_cast<int64_t>(estimate.size);
-    if (size == 0 || size > record.size || estimate.isLowerBound) {
-        diagnose("_WARNING_ invalid estimatesize : ", size);
-        return false;
-    }
+    if (size == 0 || size > record.size || estimate.isLowerBound)
+        return refuse("_WARNING_ invalid estimatesize : ", size);
 
     io::BlockLayout blocks;
     if (!CorvaneTools::convertFileLayoutToBlockLayout(record.layout, blocks)) {
-        diagnose("_WARNING_ CorvaneTools::convertFileLayoutToBlockLayout failed");
-        return false;
+        return refuse("_WARNING_ CorvaneTools::convertFileLayoutToBlockLayout failed");
     }
     io::FileLayout trimmed;
-    if (!CorvaneTools::extract_layout(blocks, trimmed, record.layout.front().first(), ceilDiv(size, blockSize_))) {
-        diagnose("_WARNING_ CorvaneTools::extract_layout failed");
-        return false;
-    }
+    if (!CorvaneTools::extract_layout(blocks, trimmed, record.layout.front().first(), ceilDiv(size, blockSize_)))
+        return refuse("_WARNING_ CorvaneTools::extract_layout failed");
     record.layout = std::move(trimmed);
     record.size = size;
     return true;
 }
 
 std::optional<std::vector<uint8_t>> SizeCarver::read(const FileRecord& record) {
-    auto data = allocateBytes(std::clamp<int64_t>(record.size, 0, kMaxBytesRead));
+    auto data = allocateBytes(std::clamp<int64_t>(record.size, 0, io::kLargestLoadedFile));
     if (!data) {
         diagnose("_ERROR_ failed to allocate data for file id : ", record.id, "and file size : ", record.size);
     } else if (!bytes_.random_read(*data, record.layout)) {
@@ -176,10 +163,6 @@ std::optional<std::vector<uint8_t>> SizeCarver::read(const FileRecord& record) {
         data.reset();
     }
     return data;
-}
-
-int64_t SizeCarver::capacityOf(const io::FileLayout& layout) const {
-    return checkedMul(static_cast<int64_t>(CorvaneTools::countLayoutBlocks(layout)), blockSize_).value_or(INT64_MAX);
 }
 
 }  // namespace Reassembly

@@ -45,7 +45,6 @@ private:
     /// Cuts a record that was grown without knowing its size down to that size. False when it cannot be found.
     [[nodiscard]] bool trim(FileRecord& record);
     [[nodiscard]] std::optional<std::vector<uint8_t>> read(const FileRecord& record);
-    [[nodiscard]] int64_t capacityOf(const io::FileLayout& layout) const;
 
     const io::BlockLayout& free_;
     PartitionInformationManager& store_;

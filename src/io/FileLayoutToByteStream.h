@@ -5,6 +5,9 @@
 
 namespace Reassembly::io {
 
+/// No more than this of one file is ever held in memory.
+inline constexpr int64_t kLargestLoadedFile = 512 << 20;
+
 /// Where a partition's blocks lie on the medium.
 struct BlockGeometry {
     int32_t blockSize = 0;

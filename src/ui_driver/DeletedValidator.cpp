@@ -16,8 +16,6 @@ namespace {
 
 using enum FileType;
 
-constexpr uint64_t kLargestFile = 512 << 20;
-
 bool isWorthDecoding(const FileRecord& record) {
     const FileType type = record.detectedType;
     return record.flags.has(RecordFlag::LayoutIntact) && record.size > 0 && !record.layout.empty() &&
@@ -79,16 +77,12 @@ void DeletedValidator::LogCarving() {
 bool DeletedValidator::confirm(FileRecord record) {
     const auto layout = presumedLayout(record);
     const auto data = layout ? getData(*layout) : std::nullopt;
-    if (!data) {
-        diagnose("_WARNING_ Data null during LogCarving");
-        return false;
-    }
+    if (!data) return refuse("_WARNING_ Data null during LogCarving");
     if (decodedSize(record.detectedType, *data, clusterSize_) != static_cast<uint64_t>(record.size)) return false;
 
     record.layout = *layout;
     if (!reRegister(std::move(record))) {
-        diagnose("_ERROR_ Insert in LogCarving failed for: ", layout->front().first());
-        return false;
+        return refuse("_ERROR_ Insert in LogCarving failed for: ", layout->front().first());
     }
     CorvaneTools::removeBlocks(blocksToMap_, *layout, endCluster_, firstCluster_);
     return true;
@@ -109,8 +103,8 @@ std::optional<std::vector<uint8_t>> DeletedValidator::getData(const io::FileLayo
         diagnose("_ERROR_ FLBS is not open!!! in deletedvalidator!!!");
         return std::nullopt;
     }
-    const uint64_t size = checkedMul(CorvaneTools::countLayoutBlocks(layout), clusterSize_).value_or(UINT64_MAX);
-    if (size > kLargestFile) {
+    const int64_t size = CorvaneTools::countLayoutBytes(layout, clusterSize_);
+    if (size > io::kLargestLoadedFile) {
         diagnose("_ERROR_ Reassembly::DeletedValidator::getData : 306 size of file is too large to load in memory : ",
                  size);
         return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "decoders/shared/ImageBuffer.h"
 #include "disk/CorvaneTools.h"
-#include "utils/Arithmetic.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -16,13 +15,11 @@ bool LoadedFile::getDataArray(const io::FileLayout& layout, RecordId id) {
     release();
     const auto record = store_ && !layout.empty() ? store_->find(id) : std::nullopt;
     if (!record) {
-        diagnose("_ERROR_ id: ", id, " not found in PIM in ", kMethod, ":", layout.empty() ? 1578 : 1659);
-        return false;
+        return refuse("_ERROR_ id: ", id, " not found in PIM in ", kMethod, ":", layout.empty() ? 1578 : 1659);
     }
-    const uint64_t size = sizeToLoad(layout, *record);
-    if (size > kLargestFile) {
-        diagnose("_ERROR_ @ ", kMethod, " : 1679 size of file too large to load in memory : ", size);
-        return false;
+    const int64_t size = sizeToLoad(layout, *record);
+    if (size > io::kLargestLoadedFile) {
+        return refuse("_ERROR_ @ ", kMethod, " : 1679 size of file too large to load in memory : ", size);
     }
     if (!read(layout, size)) return false;
     id_ = id;
@@ -35,25 +32,20 @@ void LoadedFile::release() {
     id_.reset();
 }
 
-uint64_t LoadedFile::sizeOf(const io::FileLayout& layout) const {
-    return checkedMul(CorvaneTools::countLayoutBlocks(layout), clusterSize_).value_or(UINT64_MAX);
-}
-
-uint64_t LoadedFile::sizeToLoad(const io::FileLayout& layout, const FileRecord& record) const {
-    const uint64_t inClusters = sizeOf(layout);
+int64_t LoadedFile::sizeToLoad(const io::FileLayout& layout, const FileRecord& record) const {
+    const int64_t inClusters = CorvaneTools::countLayoutBytes(layout, clusterSize_);
     if (record.state != RecordState::Active || record.size <= 0) return inClusters;
 
-    const auto [smaller, larger] = std::minmax({inClusters, static_cast<uint64_t>(record.size)});
+    const auto [smaller, larger] = std::minmax({inClusters, record.size});
     if (larger - smaller <= clusterSize_) return inClusters;
     diagnose("_WARNING_ @ ", kMethod, " : 1672 File sizes are inconsistent.  Stored Filesize = ", record.size,
              " Size calculated from the cluster range = ", inClusters);
     return smaller;
 }
 
-bool LoadedFile::read(const io::FileLayout& layout, uint64_t size) {
+bool LoadedFile::read(const io::FileLayout& layout, int64_t size) {
     const auto fail = [&](std::string_view what) {
-        diagnose("_ERROR_ ", what, " in RFM (createDataArray): ", layout.front().first());
-        return false;
+        return refuse("_ERROR_ ", what, " in RFM (createDataArray): ", layout.front().first());
     };
     if (!stream_ || !stream_->is_open()) return fail("FLBS not open");
     auto bytes = allocateBytes(size);

@@ -12,8 +12,6 @@ namespace Reassembly {
 /// The bytes of the one file that the `RecoveredFileManager` has in memory. Borrows the stream and the store.
 class LoadedFile {
 public:
-    static constexpr uint64_t kLargestFile = 512 << 20;
-
     /// Either may be null. They apply to the next load.
     void setByteStream(io::FileLayoutToByteStream* stream, uint32_t clusterSize) {
         stream_ = stream;
@@ -31,11 +29,10 @@ public:
     [[nodiscard]] ByteView bytes() const { return bytes_; }
 
     [[nodiscard]] uint32_t clusterSize() const { return clusterSize_; }
-    [[nodiscard]] uint64_t sizeOf(const io::FileLayout& layout) const;
 
 private:
-    [[nodiscard]] uint64_t sizeToLoad(const io::FileLayout& layout, const FileRecord& record) const;
-    bool read(const io::FileLayout& layout, uint64_t size);
+    [[nodiscard]] int64_t sizeToLoad(const io::FileLayout& layout, const FileRecord& record) const;
+    bool read(const io::FileLayout& layout, int64_t size);
 
     io::FileLayoutToByteStream* stream_ = nullptr;
     PartitionInformationManager* store_ = nullptr;

@@ -9,6 +9,7 @@
 #include "decoders/shared/BmpUtils.h"
 #include "decoders/shared/ImageScaler.h"
 #include "decoders/shared/MetaDataReader.h"
+#include "disk/CorvaneTools.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -89,8 +90,8 @@ void RecoveredFileManager::setPIM(PartitionInformationManager* store) {
 
 uint64_t RecoveredFileManager::getRecoveredSize(const FileRecord& file) {
     if (!ensureData(file)) {
-        const uint64_t inClusters = file_.sizeOf(file.layout);
-        return inClusters > LoadedFile::kLargestFile ? inClusters : 0;
+        const int64_t inClusters = CorvaneTools::countLayoutBytes(file.layout, file_.clusterSize());
+        return inClusters > io::kLargestLoadedFile ? inClusters : 0;
     }
 
     const ByteView data = file_.bytes();

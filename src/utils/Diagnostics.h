@@ -50,7 +50,14 @@ void diagnose(const Pieces&... pieces) {
     detail::writeLine(detail::Channel::StandardError, concatenate(pieces...));
 }
 
-/// The same for the few lines that belong on the standard output.
+/// `diagnose` for a function that gives up: always false.
+template <class... Pieces>
+bool refuse(const Pieces&... pieces) {
+    diagnose(pieces...);
+    return false;
+}
+
+/// `diagnose` for the few lines that belong on the standard output.
 template <class... Pieces>
 void announce(const Pieces&... pieces) {
     detail::writeLine(detail::Channel::StandardOutput, concatenate(pieces...));

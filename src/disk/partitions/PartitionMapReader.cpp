@@ -33,14 +33,12 @@ bool PartitionMapReader::initialize() {
 
 bool PartitionMapReader::open(const std::u16string& path) {
     if (window_) return window_->open(path);
-    diagnose("Reassembly::PartitionMapReader::open : 86 Object not initialized.");
-    return false;
+    return refuse("Reassembly::PartitionMapReader::open : 86 Object not initialized.");
 }
 
 bool PartitionMapReader::decode() {
     if (!window_) {
-        diagnose("Reassembly::PartitionMapReader::decode : 110 Object not initialized.");
-        return false;
+        return refuse("Reassembly::PartitionMapReader::decode : 110 Object not initialized.");
     }
     if (container_.diskBytes == 0) container_.diskBytes = window_->streamSize();
     queryStorageDescriptor(stream_, container_);

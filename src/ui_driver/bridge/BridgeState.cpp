@@ -15,8 +15,7 @@ PartitionObjects* BridgeState::objectsOf(int32_t partition) {
 
 bool BridgeState::isCurrent(int32_t partition, std::string_view tag) const {
     if (partition == pnCurrentPartition) return true;
-    diagnose("_ERROR_ Current partition not equal to requested partition in ", tag);
-    return false;
+    return refuse("_ERROR_ Current partition not equal to requested partition in ", tag);
 }
 
 void BridgeState::forgetLookups() {

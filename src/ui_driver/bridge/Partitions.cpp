@@ -16,10 +16,7 @@ bool buildPartitionObjects(BridgeState& state) {
     state.forgetLookups();
     state.partitionObjectsMap.erase(partition);
     io::InputStream* stream = disk->getInputStream();
-    if (!stream) {
-        diagnose("_ERROR_ PIM current partition IS is null");
-        return false;
-    }
+    if (!stream) return refuse("_ERROR_ PIM current partition IS is null");
 
     // The byte offset is the one that the scan uses, so that a carved file is read from where it was found.
     const io::BlockGeometry geometry{.blockSize = disk->getClusterSize(),
@@ -30,10 +27,8 @@ bool buildPartitionObjects(BridgeState& state) {
                              .fileSystemOffset = disk->getFileSystemOffset(),
                              .clusterCount = disk->getTotalClusterCount(),
                              .byteStream = {geometry, *stream}};
-    if (const std::u16string path = state.devicePath(); !objects.byteStream.open(path)) {
-        diagnose("_ERROR_ FLBS not opened ", state.psDrivePath, " ", path);
-        return false;
-    }
+    if (const std::u16string path = state.devicePath(); !objects.byteStream.open(path))
+        return refuse("_ERROR_ FLBS not opened ", state.psDrivePath, " ", path);
     state.partitionObjectsMap.emplace(partition, std::move(objects));
     return true;
 }
@@ -70,8 +65,7 @@ bool setPIM(BridgeState& state, const std::u16string& storeFile, int32_t segment
     diagnose("PIM FILE NAME ", storeFile);
     if (!state.poCorvaneDisk) {
         diagnose("NULL");
-        diagnose("poCorvaneDisk is NULL : 1974");
-        return false;
+        return refuse("poCorvaneDisk is NULL : 1974");
     }
     state.forgetLookups();
     if (isPartition(state, partition)) state.pnCurrentPartition = partition;
@@ -81,8 +75,7 @@ bool setPIM(BridgeState& state, const std::u16string& storeFile, int32_t segment
 
 bool createPartitionObjects(BridgeState& state) {
     if (buildPartitionObjects(state)) return true;
-    diagnose("_ERROR_ prepare disk failure");
-    return false;
+    return refuse("_ERROR_ prepare disk failure");
 }
 
 void overrideDisk(BridgeState& state, int32_t clusterSize, int64_t offset, const std::u16string& path) {

@@ -11,16 +11,10 @@ constexpr int64_t kCopyPiece = 4 << 20;
 /// Points the recovered-file manager at a partition.
 bool enterPartition(BridgeState& state, int32_t partition, PartitionInformationManager& store) {
     PartitionObjects* objects = state.objectsOf(partition);
-    if (!objects) {
-        diagnose("_ERROR_ loIS is NULL in  find ");
-        return false;
-    }
+    if (!objects) return refuse("_ERROR_ loIS is NULL in  find ");
     if (!objects->byteStream.is_open()) {
         diagnose("_ERROR_ Current FLBS IS is not open");
-        if (!objects->byteStream.open(state.devicePath())) {
-            diagnose("_ERROR_ Current FLBS IS could not be opened");
-            return false;
-        }
+        if (!objects->byteStream.open(state.devicePath())) return refuse("_ERROR_ Current FLBS IS could not be opened");
     }
     state.findCache = {.key = {.partition = partition}, .record = {}};
     state.poRFM->setByteStream(&objects->byteStream, objects->clusterSize());
@@ -31,9 +25,8 @@ bool enterPartition(BridgeState& state, int32_t partition, PartitionInformationM
 /// Nothing for a file that has bytes but no blocks to read them from.
 std::optional<int64_t> sizeToSave(const FileRecord& record, int32_t clusterSize, int64_t sizeLimit) {
     if (record.size == 0) return 0;  // Its layout may be a marker.
-    const auto blocks = std::min<uint64_t>(CorvaneTools::countLayoutBlocks(record.layout), INT64_MAX);
-    if (blocks == 0) return std::nullopt;
-    const int64_t size = checkedMul(static_cast<int64_t>(blocks), clusterSize).value_or(INT64_MAX);
+    const int64_t size = CorvaneTools::countLayoutBytes(record.layout, clusterSize);
+    if (size == 0) return std::nullopt;
     return sizeLimit > 0 ? std::min(size, sizeLimit) : size;
 }
 

@@ -10,10 +10,7 @@ constexpr int32_t kFailed = -1;
 
 bool createEngine(BridgeState& state, std::string_view failure) {
     auto engine = std::make_unique<KVX>();
-    if (!engine->initXOV()) {
-        diagnose(failure);
-        return false;
-    }
+    if (!engine->initXOV()) return refuse(failure);
     if (state.fragweaveParams) engine->setFragweaveParams(*state.fragweaveParams);
     state.poKVX.reset(std::move(engine));
     return true;
@@ -52,10 +49,7 @@ bool initializeCollation(BridgeState& state) {
 bool decodeFileTable(BridgeState& state) {
     state.pnProcessMode = ProcessMode::Idle;
     const PartitionInformationManager* store = state.currentStore();
-    if (!store) {
-        diagnose("_ERROR_ Cannot decode file table if Fim is NULL");
-        return false;
-    }
+    if (!store) return refuse("_ERROR_ Cannot decode file table if Fim is NULL");
     if (!state.poCorvaneDisk->populateUnallocatedSpace()) {
         diagnose("_ERROR_ Cannot decode file table if UnallocatedSpace is not initialized. ",
                  "Java_corvanerescue_ClsKVXDriver_decodeFileTable:945");
@@ -126,8 +120,7 @@ bool mappingCollationMemory(BridgeState& state, int32_t partition) {
     const PartitionObjects* objects = state.currentObjects();
     if (!objects || objects->blocksToMap.empty()) {
         diagnose();
-        diagnose("_ERROR_ No Blocks To Map");
-        return false;
+        return refuse("_ERROR_ No Blocks To Map");
     }
     io::InputStream* stream = state.poCorvaneDisk->getInputStream();
     if (!stream || (!state.poKVX && !createEngine(state, "_ERROR_ Unable to assign memory for KVX2"))) return false;
@@ -166,10 +159,7 @@ int32_t dontRecoverFragmented(BridgeState& state) {
 
 bool startSizeCarver(BridgeState& state, std::span<const FileType> types) {
     PartitionInformationManager* store = state.currentStore();
-    if (!store) {
-        diagnose("_ERROR_ Cannot start Size Carver if PIM is NULL");
-        return false;
-    }
+    if (!store) return refuse("_ERROR_ Cannot start Size Carver if PIM is NULL");
     PartitionObjects* objects = state.currentObjects();
     if (!objects) return false;
 

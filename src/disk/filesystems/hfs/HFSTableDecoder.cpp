@@ -38,12 +38,6 @@ bool fillLayout(const Fork& fork, const HFSVolume& volume, FileRecord& record) {
     return isSound;
 }
 
-template <class... Pieces>
-bool fail(const Pieces&... message) {
-    diagnose(message...);
-    return false;
-}
-
 }  // namespace
 
 // ---- The volume
@@ -111,9 +105,9 @@ bool HFSTableDecoder::decodeHFS(io::MediaStream& window) {
     const bool hasOverflow = readOverflow(extents);
     BTreeFile catalog(window, *volume_, volume_->catalogFile);
 
-    if (!catalog.isMapped() || !readCatalog(catalog)) return fail("Error ");
-    if (!extents.isMapped()) return fail("_ERROR_ Mapping failed. Reassembly::HFSTableDecoder::decodeHFS:1447");
-    return hasOverflow || fail("Error ");
+    if (!catalog.isMapped() || !readCatalog(catalog)) return refuse("Error ");
+    if (!extents.isMapped()) return refuse("_ERROR_ Mapping failed. Reassembly::HFSTableDecoder::decodeHFS:1447");
+    return hasOverflow || refuse("Error ");
 }
 
 bool HFSTableDecoder::decodeHFSPLUS(io::MediaStream& window) {
@@ -122,12 +116,12 @@ bool HFSTableDecoder::decodeHFSPLUS(io::MediaStream& window) {
     const bool hasOverflow = readOverflow(extents);
     BTreeFile catalog(window, *volume_, volume_->catalogFile);
 
-    if (!catalog.isMapped()) return fail("_ERROR_ Mapping failed. ", kHere, ":692");
+    if (!catalog.isMapped()) return refuse("_ERROR_ Mapping failed. ", kHere, ":692");
     if (!readCatalog(catalog)) {
-        return fail("Reading Data from block ", catalog.missingSector(), " failed. ", kHere, ":743");
+        return refuse("Reading Data from block ", catalog.missingSector(), " failed. ", kHere, ":743");
     }
-    if (!extents.isMapped()) return fail("Mapping failed. ", kHere, ":1007");
-    return hasOverflow || fail("get back to work");
+    if (!extents.isMapped()) return refuse("Mapping failed. ", kHere, ":1007");
+    return hasOverflow || refuse("get back to work");
 }
 
 bool HFSTableDecoder::readOverflow(BTreeFile& extents) {
