@@ -1,7 +1,5 @@
 #include "decoders/DecoderFactory.h"
 
-#include <new>
-
 #include "decoders/gif_model/DecoderGif.h"
 #include "decoders/jpeg_model/JpegModel.h"
 #include "decoders/png_model/DecoderPng.h"
@@ -17,16 +15,14 @@
 #include "decoders/raw/DecoderRawSr2.h"
 #include "decoders/raw/DecoderRawTiff.h"
 #include "utils/Diagnostics.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly {
 namespace {
 
 template <class Concrete>
-std::unique_ptr<Decoder> make(std::string_view name) try {
-    return std::make_unique<Concrete>();
-} catch (const std::bad_alloc&) {
-    diagnose("_ERROR_ ", name, " Decoder is NULL");
-    return nullptr;
+std::unique_ptr<Decoder> make(std::string_view name) {
+    return makeOrReport<Concrete>(concatenate("_ERROR_ ", name, " Decoder is NULL"));
 }
 
 }  // namespace

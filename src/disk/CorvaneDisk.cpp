@@ -7,6 +7,7 @@
 #include "disk/partitions/PartitionMapReader.h"
 #include "disk/store/PartitionInformationManager.h"
 #include "utils/Diagnostics.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly {
 namespace {
@@ -52,7 +53,10 @@ bool CorvaneDisk::determineDiskInformation(const std::u16string& path, int64_t d
 
 bool CorvaneDisk::readPartitionMap(int64_t diskSize) {
     PartitionMapReader reader(container_, diskSize, stream_);
-    reader.initialize();
+    if (!reader.initialize()) {
+        return refuse("Reassembly::CorvaneDisk::determineDiskInformation : 357",
+                      "_ERROR_ Initialization failed in PartitionMapReader");
+    }
     if (!reader.open(drivePath_)) return refuse("_ERROR_ Unable to open drive to determine partitions");
     if (!reader.decode()) return refuse("_ERROR_ Error Decoding");
     if (container_.partitions.empty()) return refuse("_ERROR_ Partition count is less than one.");
@@ -123,7 +127,8 @@ void CorvaneDisk::makeCurrent(int32_t index) {
 }
 
 bool CorvaneDisk::findFileSystem() {
-    auto reader = std::make_unique<FileSystemReader>(*current_.entry, stream_);
+    auto reader = makeOrReport<FileSystemReader>("_ERROR_ FileSystemReader is Null", *current_.entry, stream_);
+    if (!reader) return false;
     diagnose(isForensic_ ? "Forensic Type" : "Non Forensic Type");
     if (!reader->open(drivePath_)) return refuse("_ERROR_ FSR failed to open ");
 
@@ -141,8 +146,7 @@ bool CorvaneDisk::findFileSystem() {
 bool CorvaneDisk::setPIM(const std::string& storeFileName, int64_t segmentSize, int32_t index) {
     if (!isPartition(index)) return false;
     Partition& partition = partitions_[index];
-    partition.entry.storeFileName = storeFileName;
-    partition.entry.segmentSize = segmentSize;
+    partition.entry.setPimFileName(storeFileName, segmentSize);
     return createStore(partition, segmentSize);
 }
 
@@ -167,7 +171,11 @@ bool CorvaneDisk::createStore(Partition& partition, int64_t segmentSize) {
     if (!segment.create(state.getFileName(), segmentSize)) {
         return refuse("_ERROR_ Could not create segment. File ", state.getFileName(), " already exist!");
     }
-    partition.stores.push_back(std::make_shared<Store>(state, std::move(segment)));
+    auto store = makeOrReport<Store>(
+        "_ERROR_ Memory couldnt be allocated to pim. Reassembly::CorvaneDisk::getPartitionInformationManager:1130",
+        state, std::move(segment));
+    if (!store) return false;
+    partition.stores.push_back(std::move(store));
     partition.entry.store = &partition.stores.back()->records;
     return true;
 }

@@ -105,7 +105,7 @@ private:
     struct Partition {
         PartitionEntry entry;
         /// The last is the entry's. One that `setPIM` replaced stays, since it may still be borrowed.
-        std::vector<std::shared_ptr<Store>> stores;
+        std::vector<std::unique_ptr<Store>> stores;
     };
 
     struct CurrentPartition {

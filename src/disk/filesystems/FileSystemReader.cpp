@@ -5,14 +5,19 @@
 #include "disk/filesystems/fat/FATTableDecoder.h"
 #include "disk/filesystems/hfs/HFSTableDecoder.h"
 #include "disk/filesystems/ntfs/NTFSTableDecoder.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly {
 
 FileSystemReader::FileSystemReader(PartitionEntry& entry, io::InputStream& stream)
     : entry_(entry), window_(entry.configuration, stream) {
-    decoders_.push_back(std::make_unique<FATTableDecoder>(entry));
-    decoders_.push_back(std::make_unique<NTFSTableDecoder>(entry));
-    decoders_.push_back(std::make_unique<HFSTableDecoder>(entry));
+    const auto failure = [](std::string_view decoder, int line) {
+        return concatenate("_ERROR_ Not Enough memory for ", decoder,
+                           " Reassembly::FileSystemReader::FileSystemReader:", line);
+    };
+    decoders_.push_back(makeOrReport<FATTableDecoder>(failure("FATTableDecoder", 25), entry));
+    decoders_.push_back(makeOrReport<NTFSTableDecoder>(failure("NTFSTableDecoder", 29), entry));
+    decoders_.push_back(makeOrReport<HFSTableDecoder>(failure("HFSTableDecoder", 33), entry));
 }
 
 bool FileSystemReader::initialize() {
@@ -49,11 +54,15 @@ FileTableDecoder* FileSystemReader::findDecoder() {
     window_.map({kLeadingSectors});
     if (window_.find(0).empty()) return nullptr;
 
-    for (const auto& decoder : decoders_) {
-        if (entry_.fileSystemType != FileSystemType::InProcess) break;
+    for (size_t i = 0; i < decoders_.size() && entry_.fileSystemType == FileSystemType::InProcess; ++i) {
+        FileTableDecoder* decoder = decoders_[i].get();
+        if (!decoder) {
+            diagnose(i, "th TableDecoder is NULL Reassembly::FileSystemReader::initialize:98");
+            break;
+        }
         if (!decoder->is_decodeable(window_, entry_.configuration)) continue;
         const bool isAddressable = entry_.info.clusterBytes > 0 && entry_.info.clusterBytes <= INT32_MAX;
-        return isAddressable ? decoder.get() : nullptr;
+        return isAddressable ? decoder : nullptr;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "io/BlockLayout.h"
 #include "io/FileSystemConfiguration.h"
@@ -69,6 +70,12 @@ struct PartitionEntry {
     int64_t allocatedFiles = 0;
     int64_t deletedFiles = 0;
     int64_t freeBytes = 0;
+
+    /// Says how the partition's store is to be made.
+    void setPimFileName(std::string name, int64_t bytesPerSegment) {
+        storeFileName = std::move(name);
+        segmentSize = bytesPerSegment;
+    }
 };
 
 }  // namespace Reassembly

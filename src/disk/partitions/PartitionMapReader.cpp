@@ -1,6 +1,7 @@
 #include "disk/partitions/PartitionMapReader.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "disk/CorvaneTools.h"
 #include "disk/partitions/ApplePartitionMapDecoder.h"
@@ -8,6 +9,7 @@
 #include "disk/partitions/StorageDescriptor.h"
 #include "disk/partitions/WindowsPartitionMapDecoder.h"
 #include "utils/Diagnostics.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly {
 namespace {
@@ -24,11 +26,15 @@ PartitionMapReader::PartitionMapReader(PartitionContainer& container, int64_t di
 bool PartitionMapReader::initialize() {
     close();
     window_.emplace(FileSystemConfiguration(), stream_);
+    const auto failure = [](int line) {
+        return concatenate("Reassembly::PartitionMapReader::initialize : ", line, " Memory Allocation Failed.");
+    };
     // A GPT comes with an MBR that protects it, so it is looked for first.
-    decoders_.push_back(std::make_unique<GPTPartitionMapDecoder>(container_));
-    decoders_.push_back(std::make_unique<WindowsPartitionMapDecoder>(container_));
-    decoders_.push_back(std::make_unique<ApplePartitionMapDecoder>(container_));
-    return true;
+    decoders_.push_back(makeOrReport<GPTPartitionMapDecoder>(failure(37), container_));
+    decoders_.push_back(makeOrReport<WindowsPartitionMapDecoder>(failure(45), container_));
+    decoders_.push_back(makeOrReport<ApplePartitionMapDecoder>(failure(53), container_));
+    if (std::ranges::any_of(decoders_, std::logical_not())) close();
+    return window_.has_value();
 }
 
 bool PartitionMapReader::open(const std::u16string& path) {

@@ -16,7 +16,7 @@ public:
     /// A `diskSize` of 0 means: measure the stream.
     PartitionMapReader(PartitionContainer& container, int64_t diskSize, io::BasicInputStream& stream);
 
-    /// Always true.
+    /// Fails only for lack of memory.
     bool initialize();
     /// Opens the stream, which stays open when the reader has gone.
     bool open(const std::u16string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "utils/Diagnostics.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly::bridge {
 namespace {
@@ -39,15 +40,17 @@ bool firstCall() {
     return error == 0;
 }
 
-void initializePhotos(BridgeState& state) {
+bool initializePhotos(BridgeState& state) {
     state.pdPseudoProgress = 0;
     state.pnProcessMode = ProcessMode::Reset;
     state.pnRecoveredTotal = 0;
     state.pnRecoveredDone = 0;
     state.psDrivePath.clear();
     state.pnCurrentPartition = kNoPartition;
+    state.poPIM = nullptr;
     state.forgetLookups();
-    state.poRFM = std::make_unique<RecoveredFileManager>();
+    state.poRFM = makeOrReport<RecoveredFileManager>("_ERROR_ RFM is NULL in initialize photos");
+    return state.poRFM != nullptr;
 }
 
 int32_t getProgress(BridgeState& state) {

@@ -8,7 +8,7 @@ namespace Reassembly::bridge {
 
 bool firstCall();
 /// Resets the bridge, and gives it a new recovered-file manager.
-void initializePhotos(BridgeState& state);
+bool initializePhotos(BridgeState& state);
 
 /// The percentage of what is running. Any thread may call.
 int32_t getProgress(BridgeState& state);

@@ -2,15 +2,17 @@
 
 #include "ui_driver/DeletedValidator.h"
 #include "utils/Diagnostics.h"
+#include "utils/MakeOrReport.h"
 
 namespace Reassembly::bridge {
 namespace {
 
 constexpr int32_t kFailed = -1;
 
-bool createEngine(BridgeState& state, std::string_view failure) {
-    auto engine = std::make_unique<KVX>();
-    if (!engine->initXOV()) return refuse(failure);
+bool createEngine(BridgeState& state, std::string_view notMade, std::string_view notInitialized) {
+    auto engine = makeOrReport<KVX>(notMade);
+    if (!engine) return false;
+    if (!engine->initXOV()) return refuse(notInitialized);
     if (state.fragweaveParams) engine->setFragweaveParams(*state.fragweaveParams);
     state.poKVX.reset(std::move(engine));
     return true;
@@ -41,9 +43,9 @@ io::BlockRange wholeDataRegion(const PartitionObjects& objects) {
 
 bool initializeCollation(BridgeState& state) {
     state.releaseDisk();
-    if (!createEngine(state, "_ERROR_ Unable to assign memory for KVX")) return false;
-    state.poCorvaneDisk.reset(std::make_unique<CorvaneDisk>(state.openDevice));
-    return true;
+    if (!createEngine(state, "_ERROR_ Corvane is NULL", "_ERROR_ Unable to assign memory for KVX")) return false;
+    state.poCorvaneDisk.reset(makeOrReport<CorvaneDisk>("_ERROR_ CorvaneDISK is NULL", state.openDevice));
+    return static_cast<bool>(state.poCorvaneDisk);
 }
 
 bool decodeFileTable(BridgeState& state) {
@@ -123,7 +125,10 @@ bool mappingCollationMemory(BridgeState& state, int32_t partition) {
         return refuse("_ERROR_ No Blocks To Map");
     }
     io::InputStream* stream = state.poCorvaneDisk->getInputStream();
-    if (!stream || (!state.poKVX && !createEngine(state, "_ERROR_ Unable to assign memory for KVX2"))) return false;
+    if (!stream) return false;
+    if (!state.poKVX && !createEngine(state, "_ERROR_ KVX is null2", "_ERROR_ Unable to assign memory for KVX2")) {
+        return false;
+    }
 
     state.pnProcessMode = ProcessMode::Engine;
     state.poPIM = store;

@@ -10,10 +10,7 @@ jboolean JNICALL Java_corvanerescue_ClsKVXDriver_firstCall(JNIEnv*, jobject) {
 }
 
 jboolean JNICALL Java_corvanerescue_ClsKVXDriver_initializePhotos(JNIEnv*, jobject) {
-    return exclusively<jboolean>(false, [](BridgeState& state) {
-        bridge::initializePhotos(state);
-        return true;
-    });
+    return exclusively<jboolean>(false, bridge::initializePhotos);
 }
 
 jint JNICALL Java_corvanerescue_ClsKVXDriver_getProgress(JNIEnv*, jobject) {
