@@ -11,7 +11,7 @@ constexpr std::string_view kMethod = "Reassembly::RecoveredFileManager::getDataA
 
 }  // namespace
 
-bool LoadedFile::getDataArray(const io::FileLayout& layout, RecordId id) {
+bool LoadedFile::load(const io::FileLayout& layout, RecordId id) {
     release();
     const auto record = store_ && !layout.empty() ? store_->find(id) : std::nullopt;
     if (!record) {

@@ -21,7 +21,7 @@ public:
 
     /// Reads whole clusters, but of a live file no more than a cluster beyond its stored size. A failure leaves
     /// nothing.
-    bool getDataArray(const io::FileLayout& layout, RecordId id);
+    bool load(const io::FileLayout& layout, RecordId id);
     void release();
 
     /// True when the bytes are that record's, and the store has replaced no record since they were read.

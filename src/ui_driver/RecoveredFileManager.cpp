@@ -37,6 +37,21 @@ PropertyList readProperties(FileType type, ByteView data) {
     return {};
 }
 
+std::optional<RecoveredFile> decode(const LoadedFile& file, FileType type, DecodeFlags request) try {
+    RecoveredFile result(type);
+    if (request == DecodeProperties && (type == FileType::Bmp || type == FileType::Gif)) {
+        result.properties = readProperties(type, file.bytes());
+        if (result.properties.empty()) return std::nullopt;
+    } else {
+        const auto decoder = makeDecoder(type);
+        if (!decoder || !decoder->decode(file.bytes(), request, result, file.clusterSize())) return std::nullopt;
+    }
+    return result;
+} catch (const std::bad_alloc&) {
+    diagnose("_ERROR_ RecoveredFile is NULL");
+    return std::nullopt;
+}
+
 /// The file itself as an image, with its size where the format is one that can be scaled.
 std::optional<ImageBuffer> imageOver(ByteView data, FileType type) {
     ImageBuffer image(type);
@@ -187,32 +202,26 @@ void RecoveredFileManager::releaseData() {
     file_.release();
 }
 
-bool RecoveredFileManager::ensureData(const FileRecord& file) {
-    if (file_.holds(file.id)) return true;
+bool RecoveredFileManager::getDataArray(const io::FileLayout& layout, RecordId id) {
     releaseData();
-    return file_.getDataArray(file.layout, file.id);
+    return file_.load(layout, id);
+}
+
+bool RecoveredFileManager::decodeAs(FileType type, DecodeFlags request) {
+    decoded_.reset();
+    decoded_ = decode(file_, type, request);
+    decodedFlags_ = request;
+    return decoded_.has_value();
+}
+
+bool RecoveredFileManager::ensureData(const FileRecord& file) {
+    return file_.holds(file.id) || getDataArray(file.layout, file.id);
 }
 
 bool RecoveredFileManager::ensureDecoded(const FileRecord& file, DecodeFlag needed, DecodeFlags request) {
     if (!ensureData(file)) return false;
-    if (decoded_ && decoded_->fileType == file.fileType && decodedFlags_.has(needed)) return true;
-
-    decodedFlags_ = request;
-    if (!decodeAs(file.fileType, request)) decoded_.reset();
-    return decoded_.has_value();
-}
-
-bool RecoveredFileManager::decodeAs(FileType type, DecodeFlags request) try {
-    RecoveredFile& result = decoded_.emplace(type);
-    if (request == DecodeProperties && (type == FileType::Bmp || type == FileType::Gif)) {
-        result.properties = readProperties(type, file_.bytes());
-        return !result.properties.empty();
-    }
-    const auto decoder = makeDecoder(type);
-    return decoder && decoder->decode(file_.bytes(), request, result, file_.clusterSize());
-} catch (const std::bad_alloc&) {
-    diagnose("_ERROR_ RecoveredFile is NULL");
-    return false;
+    const bool isAnswered = decoded_ && decoded_->fileType == file.fileType && decodedFlags_.has(needed);
+    return isAnswered || decodeAs(file.fileType, request);
 }
 
 const PropertyList& RecoveredFileManager::metadataOf(const FileRecord& file) {

@@ -59,6 +59,10 @@ public:
     [[nodiscard]] ByteView getScaledImage(const FileRecord& file, const PreviewRequest& request);
     [[nodiscard]] FileType lastImageType() const { return lastImageType_; }
 
+    /// The two steps behind every query: load a file in place of the last one, and decode what is loaded.
+    bool getDataArray(const io::FileLayout& layout, RecordId id);
+    bool decodeAs(FileType type, DecodeFlags request);
+
     void releaseScaledImage() { scaled_.reset(); }
     void releaseData();
 
@@ -67,7 +71,6 @@ private:
     bool ensureData(const FileRecord& file);
     /// Makes `decoded_` a decode of `file` that answers `needed`: the last one, or else a new one of `request`.
     bool ensureDecoded(const FileRecord& file, DecodeFlag needed, DecodeFlags request);
-    bool decodeAs(FileType type, DecodeFlags request);
 
     const PropertyList& metadataOf(const FileRecord& file);
     const PropertyList& propertiesOf(const FileRecord& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/RawDevice.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -152,7 +153,7 @@ void WindowsDriveInfo::UpdateDevice(char16_t letter, DeviceEvent::What what) {
 void WindowsDriveInfo::addVolumeExtents(char16_t letter) {
     for (const auto& [diskNumber, startOffset] : system_->volumeExtents(letter)) {
         diagnose("Disk number : ", diskNumber);
-        diagnose("DBR start sector : ", startOffset / 512);
+        diagnose("DBR start sector : ", startOffset / platform::RawDevice::kSectorSize);
         volumesOfDisks_.emplace(nameOfDisk(diskNumber), letter);
     }
 }

@@ -94,7 +94,7 @@ void FileTableDecoder::startAllocatedSpace(BlockNumber first, BlockNumber end) {
     allocatedSpace_ = CorvaneTools::complementLayout(entry_.unallocated, first, end);
 }
 
-TableDecodeResult FileTableDecoder::freeUnclaimedSpace() {
+TableDecodeResult FileTableDecoder::settleAllocatedSpace() {
     for (const io::BlockRange& range : allocatedSpace_) entry_.unallocated.insert(range);
     return allocatedSpace_.empty() ? TableDecodeResult::Consistent : TableDecodeResult::FreedUnclaimedBlocks;
 }

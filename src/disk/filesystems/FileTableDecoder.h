@@ -74,7 +74,7 @@ protected:
     /// The blocks in use that nothing has claimed so far. A decoder removes those of its folders and own structures.
     [[nodiscard]] io::BlockLayout& allocatedSpace() { return allocatedSpace_; }
     /// Ends a decode: adds what is left of the allocated space to the free space, so that it is scanned too.
-    TableDecodeResult freeUnclaimedSpace();
+    TableDecodeResult settleAllocatedSpace();
 
     /// Copies the numbers of live and of deleted files into the entry.
     void storeFileCounts();

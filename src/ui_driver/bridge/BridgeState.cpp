@@ -34,7 +34,7 @@ void BridgeState::forgetDrive() {
     releaseEngine();
     forgetLookups();
     poFileValidator.reset();
-    recoveredIds.clear();
+    recoveredCursor.clear();
     partitionObjectsMap.clear();
     pnCurrentPartition = kNoPartition;
 }

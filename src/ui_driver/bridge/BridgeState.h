@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <map>
 
 #include "disk/CorvaneDisk.h"
@@ -93,8 +94,8 @@ struct BridgeState {
 
     std::unique_ptr<RecoveredFileManager> poRFM;
     FindCache findCache;
-    /// What the walk of recovered ids has yet to hand out, the next one last.
-    std::vector<RecordId> recoveredIds;
+    /// What the walk of recovered ids has yet to hand out.
+    std::deque<RecordId> recoveredCursor;
 
     // Any thread may use these.
     std::atomic<ProcessMode> pnProcessMode = ProcessMode::Idle;

@@ -60,23 +60,23 @@ SaveError save(BridgeState& state, const FileKey& key, int64_t sizeLimit, const 
 
 bool isRecoveredAvailable(BridgeState& state) {
     PartitionInformationManager* store = state.currentStore();
-    state.recoveredIds = store ? store->beginRecoveredIds() : std::vector<RecordId>();
-    std::ranges::reverse(state.recoveredIds);
+    const auto ids = store ? store->beginRecoveredIds() : std::vector<RecordId>();
+    state.recoveredCursor.assign(ids.begin(), ids.end());
     state.pnRecoveredDone = 0;
-    state.pnRecoveredTotal = static_cast<uint32_t>(state.recoveredIds.size());
-    return !state.recoveredIds.empty();
+    state.pnRecoveredTotal = static_cast<uint32_t>(ids.size());
+    return !ids.empty();
 }
 
 std::optional<RecordId> getHeaderIDOfRecovered(BridgeState& state) {
-    if (state.pnRecoveredDone >= state.pnRecoveredTotal || state.recoveredIds.empty()) return std::nullopt;
+    if (state.pnRecoveredDone >= state.pnRecoveredTotal || state.recoveredCursor.empty()) return std::nullopt;
     PartitionInformationManager* store = state.currentStore();
     if (!store) {
         diagnose("pim is NULL");
         return std::nullopt;
     }
-    const RecordId id = state.recoveredIds.back();
+    const RecordId id = state.recoveredCursor.front();
     if (!store->find(id)) return std::nullopt;
-    state.recoveredIds.pop_back();
+    state.recoveredCursor.pop_front();
     ++state.pnRecoveredDone;
     return id;
 }

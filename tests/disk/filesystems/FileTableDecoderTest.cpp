@@ -20,7 +20,7 @@ public:
 
     TableDecodeResult finish() {
         storeFileCounts();
-        return freeUnclaimedSpace();
+        return settleAllocatedSpace();
     }
 };
 

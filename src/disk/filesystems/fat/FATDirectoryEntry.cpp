@@ -40,20 +40,33 @@ constexpr uint8_t kLowerCaseExtension = 0x10;
 constexpr size_t kMostLongNameUnits = 260;
 constexpr char16_t kLongNamePadding = 0xFFFF;
 
-struct Date {
-    explicit Date(uint16_t bits) : year((bits >> 9) + 1980), month(bits >> 5 & 0xF), day(bits & 0x1F) {}
-    [[nodiscard]] bool isValid() const { return CorvaneTools::isValidDate(month, day, year); }
+// A date has 7 bits for the years since 1980, 4 for the month and 5 for the day; a time has 5 bits for the hours, 6 for
+// the minutes and 5 for the pairs of seconds.
 
-    int year;
-    int month;
-    int day;
-};
+int getDateYear(uint16_t date) {
+    return 1980 + (date >> 9);
+}
 
-boost::posix_time::ptime toTime(uint16_t dateBits, uint16_t timeBits) {
-    const Date date(dateBits);
-    if (!date.isValid()) return {};
-    return {boost::gregorian::date(date.year, date.month, date.day),
-            boost::posix_time::time_duration(timeBits >> 11, timeBits >> 5 & 0x3F, (timeBits & 0x1F) * 2)};
+int getDateMonth(uint16_t date) {
+    return date >> 5 & 0xF;
+}
+
+int getDateDay(uint16_t date) {
+    return date & 0x1F;
+}
+
+int getTimeMinutes(uint16_t time) {
+    return time >> 5 & 0x3F;
+}
+
+bool isValidDate(uint16_t date) {
+    return CorvaneTools::isValidDate(getDateMonth(date), getDateDay(date), getDateYear(date));
+}
+
+boost::posix_time::ptime toTime(uint16_t date, uint16_t time) {
+    if (!isValidDate(date)) return {};
+    return {boost::gregorian::date(getDateYear(date), getDateMonth(date), getDateDay(date)),
+            boost::posix_time::time_duration(time >> 11, getTimeMinutes(time), (time & 0x1F) * 2)};
 }
 
 bool isUpperCase(char c) {
@@ -104,7 +117,7 @@ bool FATDirectoryEntry::isLongNameFragment() const {
 
 bool FATDirectoryEntry::isValidDirectoryEntry() const {
     if (isLongNameFragment()) return true;
-    const auto isDateOrNone = [&](size_t at) { return bytes_.u16le(at) == 0 || Date(bytes_.u16le(at)).isValid(); };
+    const auto isDateOrNone = [&](size_t at) { return bytes_.u16le(at) == 0 || isValidDate(bytes_.u16le(at)); };
     return std::ranges::all_of(storedName(), mayBeInName) &&
            std::ranges::all_of(storedName().substr(field::kExtension), mayBeInExtension) &&
            bytes_.u16le(field::kClusterLow) <= entryCount_ && bytes_.u16le(field::kClusterHigh) <= entryCount_ &&

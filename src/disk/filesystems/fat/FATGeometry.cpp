@@ -51,7 +51,7 @@ std::optional<FATGeometry> FATGeometry::read(ByteView bootSector) {
 
 bool FATGeometry::isConsistent() const {
     // No chain could name a cluster beyond the marker. That test also keeps the table's image within 1 GiB.
-    return sectorBytes % kSectorBytes == 0 && usedFatBytes() <= fatBytes && entryCount() <= endOfChainMarker() &&
+    return sectorBytes % kSectorBytes == 0 && usedFatBytes() <= fatBytes && entryCount() <= getEndOfChainMarker() &&
            dataOffset <= clusterBytes() * entryCount();
 }
 
@@ -63,7 +63,7 @@ int FATGeometry::entryBits() const {
     }
 }
 
-int64_t FATGeometry::endOfChainMarker() const {
+int64_t FATGeometry::getEndOfChainMarker() const {
     switch (type) {
         case FileSystemType::Fat12: return 0xFF8;
         case FileSystemType::Fat16: return 0xFFF8;

@@ -30,7 +30,7 @@ struct FATGeometry {
     /// The part of the table that holds the entries.
     [[nodiscard]] int64_t usedFatBytes() const { return ceilDiv(entryCount() * entryBits(), 8); }
     /// This value and all above it end a chain.
-    [[nodiscard]] int64_t endOfChainMarker() const;
+    [[nodiscard]] int64_t getEndOfChainMarker() const;
 
     [[nodiscard]] io::BlockRange usedFatSectors() const;
     /// The root folder of FAT12 and FAT16, which lies between the tables and the clusters.

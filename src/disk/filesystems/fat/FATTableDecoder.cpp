@@ -46,7 +46,7 @@ TableDecodeResult FATTableDecoder::decode(io::MediaStream& window) {
     if (!addRoot()) return TableDecodeResult::Failed;
     walkFolders(window);
     reportFileCounts();
-    return freeUnclaimedSpace();
+    return settleAllocatedSpace();
 }
 
 bool FATTableDecoder::readFat(io::MediaStream& window) {

@@ -31,7 +31,7 @@ int64_t FileAllocationTable::getFatEntry(BlockNumber cluster) const {
     switch (geometry_.type) {
         case FileSystemType::Fat12: return getFat12Entry(cluster);
         case FileSystemType::Fat16: return ByteView(image_).u16le(cluster * 2);
-        default: return ByteView(image_).u32le(cluster * 4);
+        default: return getFat32Entry(cluster);
     }
 }
 
@@ -39,6 +39,11 @@ int64_t FileAllocationTable::getFatEntry(BlockNumber cluster) const {
 int64_t FileAllocationTable::getFat12Entry(BlockNumber cluster) const {
     const uint16_t word = ByteView(image_).u16le(cluster * 3 / 2);
     return cluster % 2 == 0 ? word & 0xFFF : word >> 4;
+}
+
+/// Taken whole: a cluster is free only when the four reserved bits are clear too.
+int64_t FileAllocationTable::getFat32Entry(BlockNumber cluster) const {
+    return ByteView(image_).u32le(cluster * 4);
 }
 
 int64_t FileAllocationTable::countFreeClusters() const {
@@ -62,7 +67,7 @@ io::BlockLayout FileAllocationTable::freeClusters() const {
 io::FileLayout FileAllocationTable::followChain(BlockNumber first) {
     io::FileLayout chain;
     io::BlockLayout seen;
-    for (BlockNumber cluster = first; cluster < geometry_.endOfChainMarker(); cluster = getFatEntry(cluster)) {
+    for (BlockNumber cluster = first; cluster < geometry_.getEndOfChainMarker(); cluster = getFatEntry(cluster)) {
         if (cluster == kFree) {
             chain.push_back(kNoCluster);
             break;

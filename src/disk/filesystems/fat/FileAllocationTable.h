@@ -36,6 +36,7 @@ private:
     explicit FileAllocationTable(const FATGeometry& geometry) : geometry_(geometry) {}
 
     [[nodiscard]] int64_t getFat12Entry(BlockNumber cluster) const;
+    [[nodiscard]] int64_t getFat32Entry(BlockNumber cluster) const;
     io::BlockRange runFrom(BlockNumber first);
     bool mayEnter(BlockNumber cluster);
 

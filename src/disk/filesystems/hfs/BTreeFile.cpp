@@ -25,7 +25,7 @@ struct Node {
     }
 };
 
-/// The node size that a header node gives, unless it is damaged.
+/// The node size in a header node's BTHeaderRec, unless that is damaged.
 std::optional<size_t> readNodeSize(ByteView firstSector) {
     constexpr uint8_t kControlTree = 0x00;
     constexpr uint8_t kReservedTree = 0xFF;

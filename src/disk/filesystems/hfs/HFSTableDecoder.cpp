@@ -197,7 +197,7 @@ TableDecodeResult HFSTableDecoder::freeUnclaimedBlocks() {
          {&volume.allocationFile, &volume.attributesFile, &volume.catalogFile, &volume.extentsFile}) {
         for (const io::BlockRange& extent : file->extents) allocatedSpace().remove(extent);
     }
-    return freeUnclaimedSpace();
+    return settleAllocatedSpace();
 }
 
 }  // namespace Reassembly

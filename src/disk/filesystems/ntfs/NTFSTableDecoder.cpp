@@ -195,7 +195,7 @@ void NTFSTableDecoder::claimLater(std::span<const io::BlockRange> runs) {
 
 bool NTFSTableDecoder::checkConsistency() {
     for (const io::BlockRange& run : otherClaims_) allocatedSpace().remove(run);
-    if (freeUnclaimedSpace() == TableDecodeResult::Consistent) return true;
+    if (settleAllocatedSpace() == TableDecodeResult::Consistent) return true;
     diagnose("Total Inconsistency size: ",
              CorvaneTools::countBlocks(allocatedSpace()) * volume_->geometry.clusterBytes());
     return false;
