@@ -167,8 +167,9 @@ bool extract_layout(const io::BlockLayout& free, io::FileLayout& out, BlockNumbe
 bool truncateLayout(const io::FileLayout& layout, BlockNumber block, io::FileLayout& out) {
     const io::FileLayout held = out;
     for (const io::BlockRange& range : layout) {
-        if (range.contains(block))
+        if (range.contains(block)) {
             return range.first() == block || addUnlessHeld(out, {range.first(), block - 1}, held);
+        }
         addUnlessHeld(out, range, held);
     }
     return false;

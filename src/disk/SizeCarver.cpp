@@ -139,16 +139,18 @@ bool SizeCarver::trim(FileRecord& record) {
     if (!data) return false;
     const auto estimate = DecoderRawTiff::estimateFileSize(*data);
     const auto size = static_cast<int64_t>(estimate.size);
-    if (size == 0 || size > record.size || estimate.isLowerBound)
+    if (size == 0 || size > record.size || estimate.isLowerBound) {
         return refuse("_WARNING_ invalid estimatesize : ", size);
+    }
 
     io::BlockLayout blocks;
     if (!CorvaneTools::convertFileLayoutToBlockLayout(record.layout, blocks)) {
         return refuse("_WARNING_ CorvaneTools::convertFileLayoutToBlockLayout failed");
     }
     io::FileLayout trimmed;
-    if (!CorvaneTools::extract_layout(blocks, trimmed, record.layout.front().first(), ceilDiv(size, blockSize_)))
+    if (!CorvaneTools::extract_layout(blocks, trimmed, record.layout.front().first(), ceilDiv(size, blockSize_))) {
         return refuse("_WARNING_ CorvaneTools::extract_layout failed");
+    }
     record.layout = std::move(trimmed);
     record.size = size;
     return true;

@@ -100,8 +100,9 @@ void MediaStream::planPieces(const BlockLayout& layout) {
     plan_ = layout;
     unloaded_ = plan_.front();
     hadShortRead_ = false;
-    for (const BlockRange& range : plan_)
+    for (const BlockRange& range : plan_) {
         plannedBlocks_ = checkedAdd(plannedBlocks_, range.length()).value_or(INT64_MAX);
+    }
 }
 
 BlockRange MediaStream::nextPiece() const {

@@ -93,8 +93,9 @@ std::optional<io::FileLayout> DeletedValidator::presumedLayout(const FileRecord&
     if (CorvaneTools::countLayoutBlocks(record.layout) != 1 || record.size <= clusterSize_) return record.layout;
     io::FileLayout layout;
     const int64_t clusters = ceilDiv(record.size, clusterSize_);
-    if (!CorvaneTools::extract_layout(blocksToMap_, layout, record.layout.front().first(), clusters))
+    if (!CorvaneTools::extract_layout(blocksToMap_, layout, record.layout.front().first(), clusters)) {
         return std::nullopt;
+    }
     return layout;
 }
 

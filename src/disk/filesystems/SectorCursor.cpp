@@ -15,8 +15,9 @@ int64_t blocksOnMedium(const io::MediaStream& window, int64_t blocks, int32_t bl
 io::FileLayout toSectors(const io::FileLayout& blocks, int32_t blockSize, BlockNumber firstSector) {
     const auto sectorOf = [&](BlockNumber block) { return firstSector + block * (blockSize / kSectorBytes); };
     io::FileLayout sectors;
-    for (const io::BlockRange& range : blocks)
+    for (const io::BlockRange& range : blocks) {
         sectors.append({sectorOf(range.first()), sectorOf(range.last() + 1) - 1});
+    }
     return sectors;
 }
 

@@ -151,8 +151,9 @@ void LinuxDriveSystem::reportChanges(const Listener& listener) {
     using enum DeviceEvent::What;
     const auto report = [&](DeviceEvent::What what, const Slots& these, const Slots& butNot) {
         for (const auto& volume : these) {
-            if (std::ranges::count(butNot, volume) == 0)
+            if (std::ranges::count(butNot, volume) == 0) {
                 listener({what, DeviceEvent::Device::Volume, 1u << volume.first});
+            }
         }
     };
     report(Removal, before, now);

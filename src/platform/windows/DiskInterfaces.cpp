@@ -21,8 +21,9 @@ std::optional<std::u16string> pathOf(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& dis
     // The path runs on past the end of the structure. The size field is that of the structure alone.
     std::vector<Detail> detail(ceilDiv<size_t>(size, sizeof(Detail)) + 1);
     detail[0].cbSize = sizeof(Detail);
-    if (!::SetupDiGetDeviceInterfaceDetailW(set, &diskInterface, detail.data(), size, nullptr, nullptr))
+    if (!::SetupDiGetDeviceInterfaceDetailW(set, &diskInterface, detail.data(), size, nullptr, nullptr)) {
         return std::nullopt;
+    }
     return fromNative(detail[0].DevicePath);
 }
 

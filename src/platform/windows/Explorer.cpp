@@ -8,8 +8,9 @@ std::optional<ExplorerCommand> explorerCommand(const std::filesystem::path& fold
     // The explorer's options begin with a slash, which an absolute path with backslashes does not have.
     std::error_code error;
     std::wstring argument = std::filesystem::absolute(folder, error).make_preferred();
-    if (argument.find(L'"') != std::wstring::npos || !std::filesystem::is_directory(argument, error))
+    if (argument.find(L'"') != std::wstring::npos || !std::filesystem::is_directory(argument, error)) {
         return std::nullopt;
+    }
     if (argument.ends_with(L'\\')) argument += L'.';  // A backslash would escape the closing quote.
 
     wchar_t windows[MAX_PATH];

@@ -36,8 +36,9 @@ std::optional<DeviceEvent> deviceEventOf(WPARAM code, const DEV_BROADCAST_HDR* b
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* listener = reinterpret_cast<const DriveSystem::Listener*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     if (listener && message == WM_DEVICECHANGE) {
-        if (const auto event = deviceEventOf(wParam, reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam)))
+        if (const auto event = deviceEventOf(wParam, reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam))) {
             (*listener)(*event);
+        }
     } else if (listener && message == NotificationWindow::kShellMessage) {
         (*listener)({DeviceEvent::What::MediaChanged});
     } else {

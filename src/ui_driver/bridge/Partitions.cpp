@@ -27,8 +27,9 @@ bool buildPartitionObjects(BridgeState& state) {
                              .fileSystemOffset = disk->getFileSystemOffset(),
                              .clusterCount = disk->getTotalClusterCount(),
                              .byteStream = {geometry, *stream}};
-    if (const std::u16string path = state.devicePath(); !objects.byteStream.open(path))
+    if (const std::u16string path = state.devicePath(); !objects.byteStream.open(path)) {
         return refuse("_ERROR_ FLBS not opened ", state.psDrivePath, " ", path);
+    }
     state.partitionObjectsMap.emplace(partition, std::move(objects));
     return true;
 }

@@ -99,8 +99,9 @@ void closeCorvane(BridgeState& state) {
 
 void closeEverything(BridgeState& state) {
     state.releaseEngine();
-    if (io::InputStream* stream = state.poCorvaneDisk ? state.poCorvaneDisk->getInputStream() : nullptr)
+    if (io::InputStream* stream = state.poCorvaneDisk ? state.poCorvaneDisk->getInputStream() : nullptr) {
         stream->detach();
+    }
     state.releaseDisk();
     state.poRFM.reset();
     state.psDrivePath.clear();
