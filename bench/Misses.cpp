@@ -108,8 +108,8 @@ Miss explainMiss(const test::Card& card, const std::vector<io::FileLayout>& foun
     if (goesOn && path[good] == path[good - 1] + 1 && scene.headerBlocks(truth.front()) < good) {
         return miss("extension ran past the break");
     }
-    if (!scene.isInJpegBin(truth[good])) return miss("not in the JPEG bin");
     if (isTaken(found, photo, truth[good])) return miss("taken by another photo");
+    if (!scene.isInJpegBin(truth[good])) return miss("not in the JPEG bin");
     if (right > settings.threshold_ignore_match) return miss("not among the candidates");
     // A lone cluster is dropped when an error follows it, and one that ends the image needs a very good seam.
     const bool endsImage = good + 1 == truth.size();

@@ -40,7 +40,7 @@ void addCard(Row& row, const Album& album, const CardSpec& spec, bool verbose) {
     for (size_t photo = 0; photo < album.size(); ++photo) {
         if (score.isExact(photo)) continue;
         const bench::Miss miss =
-            card.layouts[photo].size() == 1 ? bench::Miss{"CONTIGUOUS", ""} : bench::explainMiss(card, found, photo);
+            card.layouts[photo].size() == 1 ? bench::Miss{"not carved whole", ""} : bench::explainMiss(card, found, photo);
         ++row.misses[miss.stage];
         if (verbose) std::cerr << "photo " << photo << ": " << miss.stage << ": " << miss.details << '\n';
     }
