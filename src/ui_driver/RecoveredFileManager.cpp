@@ -110,12 +110,14 @@ uint64_t RecoveredFileManager::getRecoveredSize(const FileRecord& file) {
     }
 
     const ByteView data = file_.bytes();
-    uint32_t size = 0;
+    uint64_t size = 0;
     if (file.fileType == FileType::Bmp) {
         size = checkBmpHeader(data).value_or(0);
     } else if (ensureDecoded(file, DecodeFileSize, {DecodeFileSize, DecodeMetadata, DecodeThumbnails})) {
         size = decoded_->fileSize;
     }
+    // The decoders of most TIFF-based formats give no size, but the size carver has worked one out.
+    if (size == 0 && file.state == RecordState::SizeCarved) size = file.size;
     return size != 0 && size <= data.size() ? size : data.size();
 }
 

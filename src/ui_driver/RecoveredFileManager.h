@@ -36,8 +36,8 @@ public:
     void setByteStream(io::FileLayoutToByteStream* stream, uint32_t clusterSize);
     void setPIM(PartitionInformationManager* store);
 
-    /// The length that the file's own structure gives; failing that, the length of its data. 0 when it cannot be
-    /// read: a guess would be saved as if it were the file.
+    /// The length that the file's own structure gives; failing that, the size carver's, or else the length of its
+    /// data. 0 when it cannot be read: a guess would be saved as if it were the file.
     [[nodiscard]] uint64_t getRecoveredSize(const FileRecord& file);
 
     [[nodiscard]] bool hasMetaData(const FileRecord& file);

@@ -84,6 +84,16 @@ TEST(RecoveredFileManager, ARawFileIsShownByThePictureInIt) {
     EXPECT_EQ(identify(partition.manager.getImage(partition.files[0], 0)), "BMP3 64x40");
 }
 
+TEST(RecoveredFileManager, ASizeCarvedFileKeepsItsSizeWhenItsDecoderGivesNone) {
+    const Bytes tiff = rose("64x40", "-depth 8 -compress None tiff");
+    Partition partition({{FileType::Tiff, tiff}});
+    FileRecord& file = partition.files[0];
+    file.size = std::ssize(tiff);
+    EXPECT_EQ(partition.manager.getRecoveredSize(file), 2 * kCluster);
+    file.state = RecordState::SizeCarved;
+    EXPECT_EQ(partition.manager.getRecoveredSize(file), tiff.size());
+}
+
 TEST(RecoveredFileManager, PreviewsComeFromTheThumbnailAndTheFileIsReadOnce) {
     const Bytes thumbnail = rose("120x160", "jpg");
     Partition partition(
