@@ -22,6 +22,7 @@ options::options_description describe(const std::string& purpose, Arguments& arg
     add("layout", options::value(&arguments.layouts)->multitoken(), layouts.c_str());
     add("cluster", options::value(&arguments.clusterSizes)->multitoken(), "cluster sizes in bytes");
     add("size", options::value(&arguments.mebibytes), "of a card in MiB (half as much again as the photos need)");
+    add("used-every", options::value(&arguments.usedEvery), "gives every n-th cluster of the gaps to a live file");
     add("cards", options::value(&arguments.cards), "for each layout and cluster size (1)");
     add("dirty-slack", options::bool_switch(&arguments.dirtySlack), "noise, not zeros, after a photo's last byte");
     add("packed", options::bool_switch(&arguments.packed), "no gaps between the pieces");

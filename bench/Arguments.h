@@ -30,6 +30,7 @@ struct Arguments {
     std::vector<int32_t> clusterSizes;
     int64_t mebibytes = 0;
     int cards = 1;
+    int64_t usedEvery = 0;
     bool dirtySlack = false;
     bool packed = false;
     bool verbose = false;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) try {
     const test::Album album = test::readAlbum(argv[1]);
     test::Score score(album);
     for (const auto& file : std::filesystem::recursive_directory_iterator(argv[2])) {
-        if (!file.is_regular_file() || file.path().extension() != ".jpg") continue;
+        if (!file.is_regular_file() || file.path().extension() == ".log") continue;
         const std::filesystem::path place = file.path().lexically_relative(argv[2]);
         score.add(test::readFile(file), std::find(place.begin(), place.end(), "partial") == place.end());
     }

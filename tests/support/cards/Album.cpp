@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <iomanip>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@ constexpr size_t kRestartEvery = 4;
 /// So many attempts aim at the size that was drawn; the later ones settle for any in the range.
 constexpr int kAimedAttempts = 3;
 constexpr int kMostAttempts = 40;
+constexpr size_t kMadeAtOnce = 8;
 
 /// How one photo is made from its source.
 struct Recipe {
@@ -84,11 +86,15 @@ Bytes makePhoto(const std::filesystem::path& source, const AlbumSpec& spec, bool
 
 Album makeAlbum(const std::vector<std::filesystem::path>& sources, const AlbumSpec& spec) {
     Dice dice(spec.seed);
-    Album album;
+    std::vector<std::future<Bytes>> photos;
     for (size_t i = 0; i < spec.count; ++i) {
+        if (i >= kMadeAtOnce) photos[i - kMadeAtOnce].wait();
         const bool restarts = i % kRestartEvery == kRestartEvery - 1;
-        album.push_back(makePhoto(sources[i % sources.size()], spec, restarts, Dice(dice.seed())));
+        photos.push_back(
+            std::async(std::launch::async, makePhoto, sources[i % sources.size()], spec, restarts, Dice(dice.seed())));
     }
+    Album album;
+    for (auto& photo : photos) album.push_back(photo.get());
     return album;
 }
 
