@@ -16,6 +16,10 @@ namespace {
 
 using enum FileType;
 
+/// The store maps one segment at a time, and new records go into its last. To read and write records by turns would
+/// map two segments anew for every photo.
+constexpr size_t kBatchSize = 1024;
+
 bool isWorthDecoding(const FileRecord& record) {
     const FileType type = record.detectedType;
     return record.flags.has(RecordFlag::LayoutIntact) && record.size > 0 && !record.layout.empty() &&
@@ -58,20 +62,31 @@ void DeletedValidator::LogCarving() {
     int64_t attempts = 0;
     int64_t sameStart = 0;
     std::set<BlockNumber> confirmedStarts;
-    for (const RecordId id : store_.stateIndex().idsOf(RecordState::Deleted)) {
-        auto record = store_.find(id);
-        if (!record || !isWorthDecoding(*record)) continue;
-        const BlockNumber start = record->layout.front().first();
-        if (confirmedStarts.contains(start)) {
-            ++sameStart;
-            continue;
+    const std::vector<RecordId> ids = store_.stateIndex().idsOf(RecordState::Deleted);
+    for (size_t first = 0; first < ids.size(); first += kBatchSize) {
+        for (FileRecord& record :
+             findCandidates(std::span(ids).subspan(first, std::min(kBatchSize, ids.size() - first)))) {
+            const BlockNumber start = record.layout.front().first();
+            if (confirmedStarts.contains(start)) {
+                ++sameStart;
+                continue;
+            }
+            ++attempts;
+            if (confirm(std::move(record))) confirmedStarts.insert(start);
         }
-        ++attempts;
-        if (confirm(std::move(*record))) confirmedStarts.insert(start);
     }
     diagnose("_INFO_ Deleted Validation attempts: ", attempts);
     diagnose("_INFO_ Deleted Validated files: ", confirmedStarts.size());
     diagnose("_INFO_ Files with the same ID processed: ", sameStart);
+}
+
+std::vector<FileRecord> DeletedValidator::findCandidates(std::span<const RecordId> ids) {
+    std::vector<FileRecord> candidates;
+    for (const RecordId id : ids) {
+        auto record = store_.find(id);
+        if (record && isWorthDecoding(*record)) candidates.push_back(std::move(*record));
+    }
+    return candidates;
 }
 
 bool DeletedValidator::confirm(FileRecord record) {

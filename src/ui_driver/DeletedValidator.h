@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "disk/store/PartitionInformationManager.h"
@@ -21,6 +22,7 @@ public:
     void LogCarving();
 
 private:
+    std::vector<FileRecord> findCandidates(std::span<const RecordId> ids);
     [[nodiscard]] std::optional<io::FileLayout> presumedLayout(const FileRecord& record) const;
     std::optional<std::vector<uint8_t>> getData(const io::FileLayout& layout);
     bool confirm(FileRecord record);

@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.regex.Pattern;
 
 /** Gives out new files below one folder. Names come from a medium, so they may be anything. */
 final class OutputFolder {
@@ -16,6 +17,7 @@ final class OutputFolder {
     private static final int LONGEST_EXTENSION = 8;
     /** FAT writes this over the first letter of a deleted file's short name. */
     private static final String DELETED_MARK = "\u00E5";
+    private static final Pattern FORBIDDEN = Pattern.compile("[/\\\\:*?\"<>|\\p{Cc}\\p{Cs}]");
 
     private final Path root;
     /** How often each name has been tried, so that a thousand files of one name do not try a million. */
@@ -27,9 +29,10 @@ final class OutputFolder {
 
     /** One visible file name, as near to the given one as can be. */
     static String safeName(String stored, boolean deleted) {
-        String name = stored.split("\0", -1)[0]
-                .replaceAll("[/\\\\:*?\"<>|\\p{Cc}\\p{Cs}]", "_")
-                .replaceFirst(deleted ? "^[." + DELETED_MARK + "]" : "^[.]", "_");
+        String name = FORBIDDEN.matcher(stored.split("\0", -1)[0]).replaceAll("_");
+        if (name.startsWith(".") || deleted && name.startsWith(DELETED_MARK)) {
+            name = "_" + name.substring(1);
+        }
         String stem = stemOf(name);
         String extension = name.substring(stem.length());
         while ((stem + extension).getBytes(StandardCharsets.UTF_8).length > LONGEST_NAME_IN_BYTES) {
@@ -40,7 +43,10 @@ final class OutputFolder {
 
     /** Makes an empty file that did not exist. A name that is taken gets a number: "a (2).jpg". */
     Path createFile(Category category, String name) throws IOException {
-        Path folder = Files.createDirectories(root.resolve(category.folder()));
+        Path folder = root.resolve(category.folder());
+        if (!Files.isDirectory(folder)) {
+            Files.createDirectories(folder);
+        }
         String stem = stemOf(name);
         while (true) {
             int use = uses.merge(folder.resolve(name), 1, Integer::sum);
