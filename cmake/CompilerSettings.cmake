@@ -16,6 +16,8 @@ set(CORVANE_SANITIZERS "" CACHE STRING "The value of -fsanitize=, or empty")
 if(CORVANE_SANITIZERS)
   add_compile_options(-fsanitize=${CORVANE_SANITIZERS} -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CORVANE_SANITIZERS})
+  # Instrumented code misleads this analysis, as GCC's manual warns. The release build keeps it.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 
 find_program(CCACHE ccache)
