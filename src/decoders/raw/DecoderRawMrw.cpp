@@ -1,6 +1,7 @@
 #include "decoders/raw/DecoderRawMrw.h"
 
 #include "decoders/raw/RawDecoding.h"
+#include "decoders/shared/EmbeddedTiff.h"
 #include "decoders/shared/MetaDataReader.h"
 
 namespace Reassembly {
@@ -9,18 +10,11 @@ namespace {
 constexpr uint16_t kThumbnailOffsetTag = 0x0088;
 constexpr uint16_t kThumbnailLengthTag = 0x0089;
 
-/// Where the TIFF data begin, from which the stored offsets count. The file's header is a row of blocks, each with a
-/// name and a length, and the cameras differ in their order.
+/// Where the TIFF data begin, from which the stored offsets count.
 uint64_t findTiffData(ByteView data) {
     constexpr uint64_t kUsualPlace = 140;
-    constexpr uint64_t kBlockHeaderSize = 8;
-    constexpr uint64_t kLengthAt = 4;
-    uint64_t block = kBlockHeaderSize;
-    while (data.has(block, kBlockHeaderSize)) {
-        if (data.matches(block, {"\0TTW", 4})) return block + kBlockHeaderSize;
-        block += kBlockHeaderSize + data.u32be(block + kLengthAt);
-    }
-    return kUsualPlace;
+    const ByteView tiff = tiffInMrw(data);
+    return tiff.empty() ? kUsualPlace : tiff.data() - data.data();
 }
 
 std::optional<ImageBuffer> findThumbnail(const RawDecoding& decoding, ByteView data) {

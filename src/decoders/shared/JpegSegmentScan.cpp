@@ -21,6 +21,8 @@ constexpr uint16_t kThumbnailResource = 0x040C;
 constexpr size_t kSmallestResource = 14;
 constexpr size_t kThumbnailHeaderSize = 28;
 constexpr size_t kFrameFieldsSize = 6;
+/// Several times what all the fields of the standard take. Exiv2's time grows with the square of their number.
+constexpr size_t kMostIptcBytes = 64 << 10;
 
 /// The scan ends once it has met all of these.
 enum class Sought : uint8_t { Exif = 1, Xmp = 2, Photoshop = 4, Comment = 8, Frame = 16 };
@@ -58,7 +60,9 @@ void readResources(ByteCursor area, JpegMetaSegments& found) {
         const auto data = size ? area.take(*size) : std::nullopt;
         if (!data) return;
 
-        if (id == kIptcResource) found.iptc.insert(found.iptc.end(), data->begin(), data->end());
+        if (id == kIptcResource && found.iptc.size() + data->size() <= kMostIptcBytes) {
+            found.iptc.insert(found.iptc.end(), data->begin(), data->end());
+        }
         if (id == kThumbnailResource) found.photoshopThumbnail = data->from(kThumbnailHeaderSize);
         if (!area.skip(*size % 2)) diagnose("Warning: Photoshop IRB data is not padded to even size");
     }

@@ -12,15 +12,13 @@
 
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "decoders/shared/CiffPruner.h"
+#include "decoders/shared/EmbeddedTiff.h"
 #include "decoders/shared/JpegSegmentScan.h"
-#include "decoders/shared/TiffBudget.h"
+#include "decoders/shared/TiffPruner.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
 namespace {
-
-/// Larger values are maker notes and other blobs, of no use as text.
-constexpr long kLargestValue = 63'999;
 
 // What our own scan of a JPEG adds to the entries that Exiv2 finds. These are never listed as metadata.
 constexpr std::string_view kExifPosition = "XOV.Test.positionOfExif";
@@ -127,7 +125,8 @@ std::optional<PropertyType> propertyTypeOf(Exiv2::TypeId type) {
 void appendProperties(const auto& entries, PropertyList& metadata) {
     for (const Exiv2::Metadatum& entry : entries) {
         const auto type = propertyTypeOf(entry.typeId());
-        if (type && entry.size() <= kLargestValue) metadata.push_back({entry.key(), entry.toString(), *type});
+        if (type && std::cmp_less_equal(entry.size(), TiffPruner::kLargestValue))
+            metadata.push_back({entry.key(), entry.toString(), *type});
     }
 }
 
@@ -146,9 +145,10 @@ Entries readJpeg(ByteView data) {
     };
 
     Entries entries;
-    if (const auto exif = segments.exif; exif && !exif->empty() && fitsTiffBudget(*exif)) {
-        entries.pseudo[kExifPosition] = offsetOf(*exif);
-        readUntilDamage([&] { Exiv2::ExifParser::decode(entries.exif, exif->data(), exif->size()); });
+    const ByteView exif = segments.exif.value_or(ByteView());
+    if (TiffPruner pruner(exif); !exif.empty() && pruner.prune(exif)) {
+        entries.pseudo[kExifPosition] = offsetOf(exif);
+        readUntilDamage([&] { Exiv2::ExifParser::decode(entries.exif, pruner.bytes().data(), exif.size()); });
     }
     readUntilDamage([&] {
         if (segments.iptc.empty()) return;
@@ -179,6 +179,12 @@ Entries readImage(ByteView data) {
     return entries;
 }
 
+Entries readTiffStructures(ByteView data, std::span<const ByteView> structures) {
+    TiffPruner pruner(data);
+    const bool isSafe = std::ranges::all_of(structures, [&](ByteView structure) { return pruner.prune(structure); });
+    return isSafe ? readImage(pruner.bytes()) : Entries();
+}
+
 /// Nothing for a file of another format. Exiv2 knows many more, but their parsers are kept away from a medium's bytes.
 std::optional<Entries> readEntries(ByteView data) {
     namespace Format = Exiv2::ImageType;
@@ -188,9 +194,10 @@ std::optional<Entries> readEntries(ByteView data) {
         return pruneCiffEntries(copy) ? readImage(copy) : Entries();
     }
     if (isOfFormat(data, Format::tiff) || isOfFormat(data, Format::cr2) || isOfFormat(data, Format::orf)) {
-        return fitsTiffBudget(data) ? readImage(data) : Entries();
+        return readTiffStructures(data, std::array{data});
     }
-    if (isOfFormat(data, Format::mrw) || isOfFormat(data, Format::raf)) return readImage(data);
+    if (isOfFormat(data, Format::mrw)) return readTiffStructures(data, std::array{tiffInMrw(data)});
+    if (isOfFormat(data, Format::raf)) return readTiffStructures(data, tiffsInRaf(data));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "decoders/shared/Decoder.h"
 #include "support/DiagnosticCapture.h"
 #include "support/ExifBuilder.h"
+#include "support/RawFiles.h"
 #include "support/Shell.h"
 
 namespace Reassembly::test {
@@ -104,21 +105,66 @@ TEST(MetaDataReader, NothingOfExiv2sEscapesFromDamagedFiles) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(MetaDataReader, RefusesATiffWhoseEntriesAllClaimTheWholeFile) {
+Bytes tiffWhoseEntriesAllClaimTheWholeFile(uint8_t entries) {
     constexpr uint32_t kSize = 4096;
-    const auto tiffOf = [](uint16_t entries) {
-        Bytes tiff{'I', 'I', 42, 0, 8, 0, 0, 0};
-        appendField(tiff, entries, 2, ByteOrder::Little);
-        for (uint8_t tag = 0; tag < entries; ++tag) {
-            append(tiff, Bytes{tag, 0x10, 1, 0});
-            appendField(tiff, kSize - 8, 4, ByteOrder::Little);
-            appendField(tiff, 8, 4, ByteOrder::Little);
-        }
-        tiff.resize(kSize);
-        return tiff;
+    Bytes tiff{'I', 'I', 42, 0, 8, 0, 0, 0};
+    appendField(tiff, entries, 2, ByteOrder::Little);
+    for (uint8_t tag = 0; tag < entries; ++tag) {
+        append(tiff, Bytes{tag, 0x10, 1, 0});
+        appendField(tiff, kSize - 8, 4, ByteOrder::Little);
+        appendField(tiff, 8, 4, ByteOrder::Little);
+    }
+    tiff.resize(kSize);
+    return tiff;
+}
+
+TEST(MetaDataReader, ReadsTheSameBytesOnlyAFewTimesOver) {
+    EXPECT_EQ(Extraction(tiffWhoseEntriesAllClaimTheWholeFile(3), FileType::Tiff).metadata.size(), 3u);
+
+    const Bytes tiff = tiffWhoseEntriesAllClaimTheWholeFile(200);
+    Bytes mrw{0, 'M', 'R', 'M', 0, 0, 0x10, 0x10, 0, 'T', 'T', 'W', 0, 0, 0x10, 0};
+    append(mrw, tiff);
+    append(mrw, Bytes{0, 'P', 'A', 'D', 0, 0, 0, 0});
+    Bytes raf = rafFile();
+    putField(raf, 84, raf.size() - 12, 4, ByteOrder::Big);
+    putField(raf, 88, tiff.size() + 12, 4, ByteOrder::Big);
+    append(raf, tiff);
+
+    for (const Bytes& file : {tiff, mrw, raf}) {
+        const auto isCopy = [](const ImageProperty& entry) { return entry.value.size() > 4000; };
+        EXPECT_EQ(std::ranges::count_if(Extraction(file, FileType::Tiff).metadata, isCopy), 4) << file.size();
+    }
+}
+
+TEST(MetaDataReader, PassesOverWhatWouldBecomeCountlessEntriesInAMakerNote) {
+    using tiff::Tag;
+    const auto inNote = [](const char* make, std::string_view header, TiffField field) {
+        return buildTiff({{TiffField::text(Tag::DateTime, kDate), TiffField::text(Tag::Make, make),
+                           TiffField::pointer(Tag::ExifIfd, {{TiffField::makerNote(header, {field, field})}})}});
     };
-    EXPECT_EQ(Extraction(tiffOf(3), FileType::Tiff).metadata.size(), 3u);
-    EXPECT_FALSE(Extraction(tiffOf(200), FileType::Tiff).found);
+    const auto array = [](uint16_t tag) { return TiffField::bytes(Tag{tag}, Bytes(70'000, 1)); };
+
+    for (const Bytes& file :
+         {inNote("Canon", "", array(0x0001)),
+          inNote("SONY", {"SONY DSC \0\0\0", 12}, TiffField::pointer(Tag{0xB028}, {{array(0x0001)}}))}) {
+        const Extraction got(file, FileType::Tiff);
+        EXPECT_THAT(got.metadata, Contains(kDateEntry));
+        EXPECT_LT(got.metadata.size(), 20u);
+    }
+}
+
+TEST(MetaDataReader, ReadsNoMoreIptcDataThanAPhotoHas) {
+    const auto withVersion = [](Bytes sets) {
+        append(sets, Bytes{0x1C, 2, 0, 0, 2, 0, 4});
+        return sets;
+    };
+    Bytes keywords;
+    while (keywords.size() < 40'000) append(keywords, Bytes{0x1C, 2, 25, 0, 1, 'x'});
+    const Bytes last = withPhotoshopResources(smallJpeg(), {{0x0404, withVersion(keywords)}});
+
+    const DiagnosticCapture quiet;
+    EXPECT_TRUE(Extraction(last).found);
+    EXPECT_FALSE(Extraction(withPhotoshopResources(last, {{0x0404, keywords}})).found);
 }
 
 /// A CIFF heap: `values`, then a directory whose entries each claim the first so many bytes.
