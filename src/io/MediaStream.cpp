@@ -72,6 +72,7 @@ bool MediaStream::forward(const BlockRange& done) {
 }
 
 std::span<const uint8_t> MediaStream::find(BlockNumber block) const {
+    addEffort(blockSize());
     const auto run = findRun(block);
     return run.empty() ? run : run.first(blockSize());
 }

@@ -60,6 +60,11 @@ public:
     /// The medium's length in bytes, once `open` has been called.
     [[nodiscard]] int64_t streamSize() const { return streamSize_; }
 
+    /// A measure of the work that the window's readers have done: about the bytes that `find` and the `WindowReader`s
+    /// have handed out.
+    [[nodiscard]] int64_t effort() const { return effort_; }
+    void addEffort(size_t bytes) const { effort_ += static_cast<int64_t>(bytes); }
+
 private:
     struct Chunk {
         const uint8_t* bytes;
@@ -87,6 +92,7 @@ private:
     BlockLayout mappedLayout_;
     int64_t plannedBlocks_ = 0;
     bool hadShortRead_ = false;
+    mutable int64_t effort_ = 0;
 };
 
 }  // namespace Reassembly::io

@@ -29,14 +29,15 @@ public:
         return window_.hasMoreToLoad() ? CarveResult::NeedMoreBlocks : CarveResult::Stop;
     }
 
-    /// The bytes from `offset` on that lie together in memory, without a copy. Empty when its block is not loaded.
-    [[nodiscard]] ByteView bytesFrom(uint64_t offset) const;
+    /// At most `limit` bytes from `offset` on that lie together in memory, without a copy. Empty when its block is not
+    /// loaded.
+    [[nodiscard]] ByteView bytesFrom(uint64_t offset, uint64_t limit) const;
     /// The same, but only up to the end of the block.
     [[nodiscard]] ByteView restOfBlock(uint64_t offset) const {
-        return bytesFrom(offset).from(0, blockSize() - offset % blockSize());
+        return bytesFrom(offset, blockSize() - offset % blockSize());
     }
     /// True when the byte at `offset` is loaded.
-    [[nodiscard]] bool holds(uint64_t offset) const { return !bytesFrom(offset).empty(); }
+    [[nodiscard]] bool holds(uint64_t offset) const { return !bytesFrom(offset, 1).empty(); }
 
     /// Fills all of `buffer`, or fails.
     [[nodiscard]] bool read(uint64_t offset, std::span<uint8_t> buffer) const;

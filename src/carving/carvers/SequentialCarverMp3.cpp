@@ -30,7 +30,7 @@ Carve walkFrames(const io::WindowReader& file, uint64_t offset) {
 
 Carve SequentialCarverMp3::carveFromHeader(const io::MediaStream& window, BlockNumber start) {
     const io::WindowReader file(window, start);
-    if (!file.bytesFrom(0).matches(0, "ID3")) return walkFrames(file, 0);
+    if (!file.restOfBlock(0).matches(0, "ID3")) return walkFrames(file, 0);
 
     for (uint64_t offset = 0; offset < kBlocksToSearchAfterTag * file.blockSize(); offset += file.blockSize()) {
         const ByteView block = file.restOfBlock(offset);

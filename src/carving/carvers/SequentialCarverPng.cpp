@@ -41,7 +41,7 @@ Check checkCrc(const io::WindowReader& file, const Chunk& chunk) {
 
     uint32_t crc = 0;
     for (uint64_t offset = chunk.offset + kLengthSize; offset < chunk.crcOffset();) {
-        const ByteView piece = file.bytesFrom(offset).from(0, chunk.crcOffset() - offset);
+        const ByteView piece = file.bytesFrom(offset, chunk.crcOffset() - offset);
         if (piece.empty()) return Check::Missing;
         crc = crc32(piece, crc);
         offset += piece.size();

@@ -38,7 +38,7 @@ std::optional<uint64_t> centralRecordSize(ByteView record) {
 
 Carve SequentialCarverZip::carveFromHeader(const io::MediaStream& window, BlockNumber start) {
     const io::WindowReader file(window, start);
-    uint64_t offset = file.bytesFrom(0).matches(0, kSpanningMarker) ? kSpanningMarker.size() : 0;
+    uint64_t offset = file.restOfBlock(0).matches(0, kSpanningMarker) ? kSpanningMarker.size() : 0;
     uint64_t lastRecord = 0;
     bool inDirectory = false;
     bool touchedEdge = false;  // A record may have been misread because its block's successor is not loaded.

@@ -72,8 +72,12 @@ SequentialCarver* CarverSet::carverOf(FileType type) const {
 
 CarverSet::Extent CarverSet::carveHeaderHit(FileType type, BlockNumber block) {
     SequentialCarver* carver = carverOf(type);
-    if (!carver) return {{CarveResult::Stop, block}, type};
+    CarveAllowance& allowance = allowances_.try_emplace(type, window_).first->second;
+    if (!carver || !allowance.allowsCarveAt(block)) return {{CarveResult::Stop, block}, type};
+
+    const int64_t effortBefore = window_.effort();
     const Carve carve = carver->carveFromHeader(window_, block);
+    allowance.spend(window_.effort() - effortBefore);
     return {carve, type == Tiff ? static_cast<SequentialCarverRawTiff*>(carver)->detectedType() : type};
 }
 

@@ -5,6 +5,7 @@
 
 #include "carving/carvers/SequentialCarver.h"
 #include "carving/carvers/sht/SHTScorerJpeg.h"
+#include "carving/collation/CarveAllowance.h"
 #include "utils/FileType.h"
 
 namespace Reassembly {
@@ -23,7 +24,7 @@ public:
     [[nodiscard]] bool createCarvers();
     void setIgnoreZeroes(bool ignore) { jpegScorer_.setIgnoreZeroes(ignore); }
 
-    /// For a type without a carver, both stop at `block`.
+    /// For a type without a carver, both stop at `block`. So does a header whose type has used up its allowance.
     [[nodiscard]] Extent carveHeaderHit(FileType type, BlockNumber block);
     [[nodiscard]] Extent carveKeywordHit(FileType type, BlockNumber block, std::string_view label, uint32_t hitOffset);
 
@@ -35,6 +36,7 @@ private:
     const io::MediaStream& window_;
     SHTScorerJpeg jpegScorer_;
     std::map<FileType, std::unique_ptr<SequentialCarver>> carvers_;
+    std::map<FileType, CarveAllowance> allowances_;
 };
 
 }  // namespace Reassembly

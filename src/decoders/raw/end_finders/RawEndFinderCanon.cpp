@@ -66,7 +66,7 @@ Strip checkStrip(const tiff::Reader& reader, const tiff::Directory& directory, s
 
 Carve RawEndFinderCanon::findCiffEnd(const io::WindowReader& file) {
     for (uint64_t offset = 0;; offset += file.blockSize()) {
-        const ByteView block = file.bytesFrom(offset).from(0, file.blockSize());
+        const ByteView block = file.restOfBlock(offset);
         if (block.empty()) return {file.missingBlockResult(), file.startBlock()};
         // Whatever lies beyond belongs to that file, and searching it for every header would take quadratic time.
         if (offset > 0 && beginsCrwFile(block)) return {CarveResult::Stop, file.startBlock()};
