@@ -20,6 +20,11 @@ using enum FileType;
 /// map two segments anew for every photo.
 constexpr size_t kBatchSize = 1024;
 
+/// How much may be read for files that turn out not to be there. Any number of entries can claim the same free
+/// clusters, and the carvers still find a photo that was not tried.
+constexpr int64_t kWastePerFreeByte = 16;
+constexpr int64_t kLeastWasteAllowed = 64 << 20;
+
 bool isWorthDecoding(const FileRecord& record) {
     const FileType type = record.detectedType;
     return record.flags.has(RecordFlag::LayoutIntact) && record.size > 0 && !record.layout.empty() &&
@@ -56,7 +61,9 @@ DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileL
       blocksToMap_(blocksToMap),
       clusterSize_(clusterSize),
       firstCluster_(firstCluster),
-      endCluster_(checkedAdd(firstCluster, clusterCount).value_or(INT64_MAX)) {}
+      endCluster_(checkedAdd(firstCluster, clusterCount).value_or(INT64_MAX)),
+      freeBytes_(checkedMul<int64_t>(CorvaneTools::countBlocks(blocksToMap), clusterSize).value_or(INT64_MAX)),
+      wasteLeft_(std::max(checkedMul(freeBytes_, kWastePerFreeByte).value_or(INT64_MAX), kLeastWasteAllowed)) {}
 
 void DeletedValidator::LogCarving() {
     int64_t attempts = 0;
@@ -72,7 +79,7 @@ void DeletedValidator::LogCarving() {
                 continue;
             }
             ++attempts;
-            if (confirm(std::move(record))) confirmedStarts.insert(start);
+            if (confirmIfAffordable(std::move(record))) confirmedStarts.insert(start);
         }
     }
     diagnose("_INFO_ Deleted Validation attempts: ", attempts);
@@ -87,6 +94,15 @@ std::vector<FileRecord> DeletedValidator::findCandidates(std::span<const RecordI
         if (record && isWorthDecoding(*record)) candidates.push_back(std::move(*record));
     }
     return candidates;
+}
+
+bool DeletedValidator::confirmIfAffordable(FileRecord record) {
+    const int64_t claimed = std::max(record.size, CorvaneTools::countLayoutBytes(record.layout, clusterSize_));
+    const int64_t cost = std::min<int64_t>({claimed, freeBytes_, io::kLargestLoadedFile});
+    if (cost > wasteLeft_) return false;
+    const bool confirmed = confirm(std::move(record));
+    if (!confirmed) wasteLeft_ -= cost;
+    return confirmed;
 }
 
 bool DeletedValidator::confirm(FileRecord record) {

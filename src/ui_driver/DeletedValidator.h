@@ -25,6 +25,7 @@ private:
     std::vector<FileRecord> findCandidates(std::span<const RecordId> ids);
     [[nodiscard]] std::optional<io::FileLayout> presumedLayout(const FileRecord& record) const;
     std::optional<std::vector<uint8_t>> getData(const io::FileLayout& layout);
+    bool confirmIfAffordable(FileRecord record);
     bool confirm(FileRecord record);
     bool reRegister(FileRecord record);
 
@@ -34,6 +35,8 @@ private:
     uint32_t clusterSize_;
     BlockNumber firstCluster_;
     BlockNumber endCluster_;  ///< One past the last.
+    int64_t freeBytes_;
+    int64_t wasteLeft_;
 };
 
 }  // namespace Reassembly

@@ -4,6 +4,12 @@
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
+namespace {
+
+/// Far more than any system makes. A forged map could have an entry in every sector of the drive.
+constexpr uint32_t kMostEntries = 4096;
+
+}  // namespace
 
 bool ApplePartitionMapDecoder::decode(io::MediaStream& window) {
     const ByteView descriptor = window.find(0);
@@ -14,7 +20,7 @@ bool ApplePartitionMapDecoder::decode(io::MediaStream& window) {
 
     // The first entry describes the map itself.
     const auto map = convertEntry(window.find(1));
-    if (!map) return false;
+    if (!map || map->entriesInMap > kMostEntries) return false;
 
     SectorCursor entries(window, io::BlockRange(2, map->entriesInMap));
     while (!entries.atEnd()) {

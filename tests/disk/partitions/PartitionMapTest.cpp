@@ -203,6 +203,19 @@ TEST(PartitionMap, ReadsAnAppleMapOfAnyLengthButNotBeyondItsEntries) {
     EXPECT_EQ(readMap(disk).scheme, PartitionMapScheme::None);
 }
 
+TEST(PartitionMap, RefusesAnAppleMapWithAnEntryInEverySector) {
+    constexpr size_t kSectors = 5000;
+    Bytes disk = bytesOf("ER\2");
+    for (size_t block = 1; block < kSectors; ++block) {
+        put(disk, block * kSector, bytesOf("PM"));
+        putField(disk, block * kSector + 4, kSectors - 1, 4, ByteOrder::Big);
+        putField(disk, block * kSector + 8, block, 4, ByteOrder::Big);
+        putField(disk, block * kSector + 12, kSectors - block, 4, ByteOrder::Big);
+    }
+    padTo(disk, kSector);
+    EXPECT_THAT(placesOf(readMap(disk)), ElementsAre(Place(WholeDisk, 0, kSectors)));
+}
+
 TEST(PartitionMap, ADriveWithoutAMapIsOnePartition) {
     EXPECT_THAT(placesOf(readMap(Bytes(5 * kSector))), ElementsAre(Place(WholeDisk, 0, 5)));
     EXPECT_THAT(placesOf(readMap(FatVolume(200).bytes(), 390 * kSector)), ElementsAre(Place(WholeDisk, 0, 390)));
