@@ -39,8 +39,8 @@ void addCard(Row& row, const Album& album, const CardSpec& spec, bool verbose) {
         found.push_back(scan.recordOf(photo).value_or(FileRecord()).layout);
     for (size_t photo = 0; photo < album.size(); ++photo) {
         if (score.isExact(photo)) continue;
-        const bench::Miss miss =
-            card.layouts[photo].size() == 1 ? bench::Miss{"not carved whole", ""} : bench::explainMiss(card, found, photo);
+        const bench::Miss miss = card.layouts[photo].size() == 1 ? bench::Miss{"not carved whole", ""}
+                                                                 : bench::explainMiss(card, found, photo);
         ++row.misses[miss.stage];
         if (verbose) std::cerr << "photo " << photo << ": " << miss.stage << ": " << miss.details << '\n';
     }
