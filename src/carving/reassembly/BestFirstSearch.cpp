@@ -42,7 +42,10 @@ ReassemblyResult BestFirstSearch::run(std::span<Path> paths) {
 
 void BestFirstSearch::start(PathState& state) {
     const PathDecoder* decoder = decodePath(state);
-    if (decoder) state.candidates = findCandidates(context_, *state.path, *decoder);
+    if (decoder) {
+        context_.memo.keepDecoder(*state.path->getHeader(), *decoder);
+        state.candidates = findCandidates(context_, *state.path, *decoder);
+    }
     if (isInterrupted()) return;
 
     const bool isHopeless = !decoder || (!decoder->reachedScan() && !state.candidates.empty() &&
@@ -114,7 +117,8 @@ void BestFirstSearch::finish(PathState& state) {
 /// A decoder at the end of the path, or null when the path does not decode.
 const PathDecoder* BestFirstSearch::decodePath(PathState& state) {
     if (!state.decoder) {
-        state.decoder = std::make_unique<PathDecoder>(context_.settings);
+        const PathDecoder* known = context_.memo.decoderAfter(*state.path->getHeader());
+        state.decoder = std::make_unique<PathDecoder>(known ? *known : PathDecoder(context_.settings));
         ++keptDecoders_;
     }
     if (!state.decoder->decodePath(*state.path)) dropDecoder(state);

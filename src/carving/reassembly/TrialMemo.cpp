@@ -5,6 +5,8 @@ namespace {
 
 /// About 32 MB.
 constexpr size_t kMostItems = 500'000;
+/// About half as much.
+constexpr size_t kMostDecoders = 512;
 
 size_t itemsOf(const Trials& trials) {
     constexpr size_t kItemsForTheEntry = 4;
@@ -24,6 +26,17 @@ void TrialMemo::put(const Path& path, Trials trials) {
     if (items_ > kMostItems) *this = {};
     items_ += itemsOf(trials);
     trials_.emplace(keyOf(path), std::move(trials));
+}
+
+const PathDecoder* TrialMemo::decoderAfter(const Header& header) const {
+    const auto known = decoders_.find(header.id());
+    return known == decoders_.end() ? nullptr : &known->second;
+}
+
+void TrialMemo::keepDecoder(const Header& header, const PathDecoder& decoder) {
+    decoders_.try_emplace(header.id(), decoder);
+    // The earliest header is the likeliest to have left the window.
+    if (decoders_.size() > kMostDecoders) decoders_.erase(decoders_.begin());
 }
 
 TrialMemo::Key TrialMemo::keyOf(const Path& path) {
