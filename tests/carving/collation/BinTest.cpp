@@ -29,6 +29,21 @@ TEST(RecordSet, OrdersByDistanceAndTellsRecordsOfEqualDistanceApart) {
     EXPECT_THAT(set, ElementsAre(early, header));
 }
 
+TEST(RecordSet, WalksAndSearchesAcrossItsGroups) {
+    Runs runs;
+    const Fragment* first = &runs.fragment(3, 3);
+    const Fragment* lonely = &runs.fragment(70, 70);
+    const Fragment* longHeader = &runs.header(10, 200);
+
+    FragmentSet set;
+    for (const Fragment* record : {longHeader, first, lonely}) set.insert(record);
+    EXPECT_THAT(set, ElementsAre(first, lonely, longHeader));
+    EXPECT_TRUE(set.erase(lonely));
+    EXPECT_THAT(set, ElementsAre(first, longHeader));
+    EXPECT_EQ(set.findById(10), longHeader);
+    EXPECT_EQ(set.size(), 2);
+}
+
 TEST(Bin, HoldsEachIdOnceAndIsOpenWhileItHasAHeader) {
     Runs runs;
     const Header* header = &runs.header(5, 7);
