@@ -95,6 +95,7 @@ CarverSet::Extent BlockScanner::carve(const PatternMatch& hit, BlockNumber block
     const CarverSet::Extent extent =
         isHeader ? carvers_.carveHeaderHit(type, block)
                  : carvers_.carveKeywordHit(type, block, data_.patterns.label(hit.patternId), hit.offset);
+    if (endsInNextWindow({block, extent.endBlock})) return {{CarveResult::NeedMoreBlocks, block}, extent.type};
     if (extent.endBlock == block || isExtentInMemory(block, extent.endBlock)) return extent;
     diagnose(isHeader ? "_ERROR_ header: " : "_ERROR_ keyword: ", extent.type, " sequence not in memory: ", block,
              " - ", extent.endBlock);
@@ -138,12 +139,22 @@ void BlockScanner::followText(io::BlockRange& run, PatternKind kind, FileType ty
     }
 }
 
+/// A carver that works the end out from the file's tables never looks there, and so does not notice the window's edge.
+bool BlockScanner::endsInNextWindow(const io::BlockRange& file) const {
+    return file.last() > inMemory_.back().last() && file.length() <= capacity() && window_.hasMoreToLoad() &&
+           window_.mappedLayout().contains(file) && canWaitForNextWindow({file.first(), file.first()});
+}
+
 /// What waits stays loaded, so it may take up half the window at most. That is half of what the window can hold, not
 /// of what this pass was given: after a short move, or among small ranges, that may be less than one photo.
 bool BlockScanner::canWaitForNextWindow(const io::BlockRange& run) const {
     const io::BlockRange& lastRange = inMemory_.back();
-    const int64_t capacity = window_.configuration().memoryLimit / window_.blockSize();
-    return lastRange.contains(run) && io::BlockRange(run.first(), lastRange.last()).length() <= capacity / 2;
+    return lastRange.contains(run) && io::BlockRange(run.first(), lastRange.last()).length() <= capacity() / 2;
+}
+
+/// The most blocks that the window can hold.
+int64_t BlockScanner::capacity() const {
+    return window_.configuration().memoryLimit / window_.blockSize();
 }
 
 BlockScanner::Finding BlockScanner::mapUnclaimed(BlockNumber block) {

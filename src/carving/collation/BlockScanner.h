@@ -45,7 +45,10 @@ private:
     [[nodiscard]] bool isExtentInMemory(BlockNumber first, BlockNumber last) const;
     void coverSignature(io::BlockRange& run, uint64_t signatureEnd) const;
     void followText(io::BlockRange& run, PatternKind kind, FileType type) const;
+
+    [[nodiscard]] bool endsInNextWindow(const io::BlockRange& file) const;
     [[nodiscard]] bool canWaitForNextWindow(const io::BlockRange& run) const;
+    [[nodiscard]] int64_t capacity() const;
 
     Finding mapUnclaimed(BlockNumber block);
     [[nodiscard]] BlockNumber skipZeroBlocks(BlockNumber first) const;

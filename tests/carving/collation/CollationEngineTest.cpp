@@ -4,6 +4,7 @@
 
 #include "carving/collation/Runs.h"
 #include "support/Collation.h"
+#include "support/RawFiles.h"
 #include "support/SampleFiles.h"
 
 namespace Reassembly::test {
@@ -151,6 +152,21 @@ TEST_F(CollationWindows, AFileAtTheEdgeWaitsHoweverShortTheNextMoveIs) {
     ASSERT_TRUE(collation.pass());
     EXPECT_EQ(collation.engine.edgeHeader(), std::nullopt);
     EXPECT_EQ(collation.storedAt(252).value().layout, photoAt(252));
+}
+
+TEST_F(CollationWindows, AFileWhoseTablesPutItsEndBeyondTheEdgeWaitsToo) {
+    for (const Bytes& file : {dngFile(), buildCompoundFile(60)}) {
+        Bytes medium = noise(600 * kBlock);
+        put(medium, 230 * kBlock, file);
+        const BlockNumber last = 230 + ceilDiv<int64_t>(std::ssize(file), kBlock) - 1;
+
+        Collation collation(medium, {.windowBlocks = 256});
+        ASSERT_TRUE(collation.pass());
+        EXPECT_EQ(collation.engine.edgeHeader(), io::BlockRange(230, 255));
+        collation.engine.resetWindow();
+        ASSERT_TRUE(collation.window.forward({0, 229}) && collation.pass());
+        EXPECT_THAT(collation.storedAt(230).value().layout, ElementsAre(io::BlockRange(230, last)));
+    }
 }
 
 TEST_F(CollationWindows, AFileThatFillsMoreThanHalfTheWindowIsCut) {

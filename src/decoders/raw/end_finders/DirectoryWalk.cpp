@@ -39,12 +39,19 @@ Carve DirectoryWalk::run() {
         chainBlock_ = file_.blockOf(directory.offset);
 
         const Status status = walk(reader_, directory);
-        if (status == Status::Missing) endBlock_ = chainBlock_;
+        if (status == Status::Missing) return concludeWithoutBlock();
         if (status != Status::Ok) return conclude(status);
         if (!directory.next) return missingBlock();
     }
     const bool leadsBack = !chain.empty() && chain.back().next != 0u;
     return leadsBack ? stopAt(endBlock_) : conclude(Status::Ok);
+}
+
+/// What is loaded may prove the end. If it does not, a file that the window's edge cuts gets another chance.
+Carve DirectoryWalk::concludeWithoutBlock() {
+    endBlock_ = chainBlock_;
+    const Carve carve = conclude(Status::Missing);
+    return carve.result == CarveResult::Stop ? Carve{file_.missingBlockResult(), carve.endBlock} : carve;
 }
 
 tiff::Status DirectoryWalk::walk(const tiff::Reader& reader, const tiff::Directory& directory) {

@@ -67,6 +67,7 @@ protected:
     BlockNumber endBlock_;  ///< The last block believed so far to belong to the file.
 
 private:
+    Carve concludeWithoutBlock();
     void extendEndTo(const tiff::Directory& directory);
 
     Rules rules_;
