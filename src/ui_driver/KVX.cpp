@@ -125,6 +125,8 @@ LoadResult KVX::createEngine(PartitionInformationManager& store) {
 void KVX::releaseCollationObjects() {
     isLoaded_ = false;
     hasLeftovers_ = false;
+    passUsedNothing_ = false;
+    lostEdgeHeader_ = false;
     replace(reassembly_);
     bins_ = {};
     replace(engine_);
@@ -138,22 +140,19 @@ bool KVX::collate(io::BlockLayout& collated) {
     if (cancelled_ || !isLoaded_) return false;
     stage_ = Stage::Collation;
     hasLeftovers_ = true;
-    if (engine_->doCollation(collated)) return true;
-    diagnose("_ERROR_ Status after do collation: ", engine_->statusText());
-    return false;
+    const bool completed = engine_->doCollation(collated);
+    passUsedNothing_ = completed && collated.empty();
+    return completed || refuse("_ERROR_ Status after do collation: ", engine_->statusText());
 }
 
 bool KVX::isThereMoreToMap() const {
-    return window_ && window_->stream().is_open() && (window_->hasMoreToLoad() || window_->hadShortRead());
+    if (!window_ || !window_->stream().is_open()) return false;
+    return window_->hasMoreToLoad() || window_->hadShortRead() || lostEdgeHeader_;
 }
 
 bool KVX::mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn) {
     if (cancelled_ || !isLoaded_) return false;
-    // A pass that met nothing but the edge header has used no blocks, and still needs the window moved.
-    if (collated.empty() && !engine_->edgeHeader()) {
-        diagnose("_WARNING_ UsedBlockLayout size is 0");
-        return false;
-    }
+    if (collated.empty() && !passUsedNothing_) return refuse("_WARNING_ UsedBlockLayout size is 0");
     if (hasLeftovers_ && !recordLeftovers(reassemblyOn)) return false;
 
     diagnose(reassemblyOn ? "_INFO_ Delete Only Complete (Fragweaving On): true "
@@ -166,6 +165,8 @@ bool KVX::mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize
     stage_ = Stage::Collation;
 
     if (!move.forward(reassemblyOn)) return false;
+    passUsedNothing_ = false;
+    lostEdgeHeader_ |= move.lostEdgeHeader();
     diagnose("_INFO_ mapnext done");
     return true;
 }

@@ -67,8 +67,8 @@ public:
                         io::InputStream& stream);
     /// Records the window's complete files and bins the rest. Adds the blocks that it dealt with to `collated`.
     bool collate(io::BlockLayout& collated);
-    /// Stays true when blocks could not be read, so that such a scan ends with a failed `mapNextBlocksInDisk` and is
-    /// not taken for a whole one.
+    /// Stays true when a failed read has cost blocks, so that such a scan ends with a failed `mapNextBlocksInDisk` and
+    /// is not taken for a whole one.
     [[nodiscard]] bool isThereMoreToMap() const;
     /// Moves the window on. What the last `collate` left incomplete is recorded first, unless the caller has done so.
     bool mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn);
@@ -128,6 +128,10 @@ private:
     bool isLoaded_ = false;
     /// The last pass may have found incomplete files that are not in the store yet.
     bool hasLeftovers_ = false;
+    /// The last pass met nothing but the edge header, or blocks that their carvers refused. The scan goes on even so.
+    bool passUsedNothing_ = false;
+    /// The blocks of an edge header left the window unscanned, because nothing could be read to go with them.
+    bool lostEdgeHeader_ = false;
 
     /// Held by a polling thread while it uses the two objects below, and by the working thread to replace one.
     mutable std::mutex pollLock_;

@@ -76,7 +76,8 @@ void WindowMove::forwardToEdgeHeader(io::BlockRange edge) {
     io::BlockLayout rest = window_.getInMemoryBlockLayout();
     rest.subtract(edge);
     forwardOver(rest);
-    if (freedBytes_ == 0) diagnose("_ERROR_ Edge header lost: ", edge.first(), " - ", edge.last());
+    lostEdgeHeader_ = freedBytes_ == 0;
+    if (lostEdgeHeader_) diagnose("_ERROR_ Edge header lost: ", edge.first(), " - ", edge.last());
 }
 
 }  // namespace Reassembly

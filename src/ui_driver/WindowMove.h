@@ -24,6 +24,8 @@ public:
     /// With `keepUnfinished`, drops only what was erased, if that makes any room. Otherwise all records go, and all
     /// blocks but those of the edge header. False when nothing more could be loaded.
     [[nodiscard]] bool forward(bool keepUnfinished);
+    /// True when `forward` had to drop the edge header with the rest.
+    [[nodiscard]] bool lostEdgeHeader() const { return lostEdgeHeader_; }
 
 private:
     void erasePath(const Path& path);
@@ -36,6 +38,7 @@ private:
     int32_t blockSize_;
     io::BlockLayout erased_;
     int64_t freedBytes_ = 0;
+    bool lostEdgeHeader_ = false;
 };
 
 }  // namespace Reassembly

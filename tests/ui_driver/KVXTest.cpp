@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "support/DiagnosticCapture.h"
 #include "support/MemoryMedium.h"
 #include "support/Photos.h"
+#include "support/RawFiles.h"
 #include "support/cards/CardScan.h"
 #include "ui_driver/WindowSize.h"
 
@@ -18,6 +20,20 @@ constexpr int32_t kCluster = 4096;
 
 Bytes photo(size_t source) {
     return encodeJpeg(cropPhoto(scoringPhotos()[source], {800, 500}, 4), "-quality 97");
+}
+
+FragweaveParams defaultsWithTimeLimit(int32_t seconds) {
+    const JpegReassemblySettings defaults;
+    return {.max_number_calls = defaults.max_number_calls,
+            .max_fragments_forward_search = defaults.max_fragments_forward_search,
+            .max_fragments_backward_search = defaults.max_fragments_backward_search,
+            .threshold_fwd = defaults.threshold_fwd,
+            .threshold_bwd = defaults.threshold_bwd,
+            .threshold_sequential = defaults.threshold_sequential,
+            .threshold_ignore_match = defaults.threshold_ignore_match,
+            .ignore_zeroes = false,
+            .enforce_thresh_footer_fragment = true,
+            .secs_forced_termination = seconds};
 }
 
 TEST(WindowSize, HoldsAllRangesUpToALimit) {
@@ -105,6 +121,11 @@ protected:
         writeFile(card.image, medium_);
     }
 
+    void overwrite(BlockNumber at, ByteView bytes) {
+        put(medium_, at * kCluster, bytes);
+        writeFile(card.image, medium_);
+    }
+
     void expectPhotos(CardScan& scan, bool reassembled) {
         const Score score = scan.score(album);
         EXPECT_TRUE(score.isExact(Whole));
@@ -169,6 +190,62 @@ TEST_F(WindowsTest, ABareHeaderNeverReplacesItsPath) {
         EXPECT_EQ(scan.engine.showFragmentedPhotos(scan.store, true), 1);
     }));
     expectPhotos(scan, true);
+}
+
+TEST_F(WindowsTest, ATimeOutIsAFailureThatKeepsThePathsAndLetsTheScanGoOn) {
+    // The search reports a header that is too large, which gives the test a place to use up its time.
+    Bytes tooLarge = flatJpeg(8, 8, 1000);
+    put(tooLarge, ByteView(tooLarge).text().find("\xFF\xC0") + 5, bytesOf("\x50\x50\x50\x50"));
+    overwrite(0, tooLarge);
+
+    CardScan scan(card);
+    io::BlockLayout collated;
+    ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
+    ASSERT_TRUE(scan.engine.collate(collated));
+    ASSERT_EQ(scan.engine.recoverAllImages(scan.store), 1);
+    {
+        const DiagnosticCapture restoresTheSink;
+        setDiagnosticSink([](std::string_view line) {
+            if (line.find("(too large)") != line.npos) std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+        scan.engine.setFragweaveParams(defaultsWithTimeLimit(1));
+        EXPECT_EQ(scan.engine.recoverAllImages(scan.store), -1);
+    }
+    EXPECT_TRUE(scan.score(album).isExact(Broken));
+
+    scan.engine.setFragweaveParams(defaultsWithTimeLimit(0));
+    ASSERT_TRUE(scan.engine.mapNextBlocksInDisk(collated, kCluster, true));
+    ASSERT_TRUE(scan.collateAll());
+    EXPECT_TRUE(scan.score(album).isExact(Broken));
+    EXPECT_TRUE(scan.score(album).isExact(BrokenLater));
+}
+
+TEST_F(WindowsTest, TheScanGoesOnAfterALostEdgeHeaderButIsNotCalledWhole) {
+    const DiagnosticCapture log;
+    MemoryStream failsForAWhile(readFile(card.image), [&](int64_t offset, int64_t) {
+        const bool fails = offset == (200 + kChunk) * kCluster && !log.contains("Edge header lost");
+        return fails ? std::optional(MemoryDevice::ReadResult{.error = EIO}) : std::nullopt;
+    });
+    CardScan scan(card);
+    ASSERT_EQ(scan.load(blocks, failsForAWhile), LoadResult::Loaded);
+    EXPECT_FALSE(scan.collateAll(false));
+    EXPECT_TRUE(log.contains("_ERROR_ Edge header lost: 1219 - 1223"));
+    EXPECT_FALSE(scan.recordOf(AcrossTheEdge));
+    EXPECT_TRUE(scan.recordOf(BrokenLater) && scan.recordOf(Truncated));
+}
+
+TEST_F(WindowsTest, APassOverNothingButRefusedBlocksDoesNotEndTheScan) {
+    // The whole photo is a range of its own, so the window moves by one range: a GIF signature without a picture.
+    const int64_t clusters = ceilDiv<int64_t>(std::ssize(album[Whole]), kCluster);
+    blocks.subtract({200 + clusters, 1999});
+    overwrite(2000, bytesOf("GIF89a"));
+
+    CardScan scan(card);
+    ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
+    EXPECT_FALSE(scan.engine.mapNextBlocksInDisk({}, kCluster, true));
+    EXPECT_TRUE(scan.collateAll());
+    EXPECT_EQ(scan.engine.recoverAllImages(scan.store), 1);
+    EXPECT_TRUE(scan.recordOf(Truncated));
 }
 
 TEST_F(WindowsTest, AStoreThatRefusesIsAFailure) {

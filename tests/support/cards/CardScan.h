@@ -20,8 +20,10 @@ public:
         if (!engine.initXOV()) throw std::runtime_error("cannot load the probability tables");
     }
 
-    LoadResult load(const io::BlockLayout& blocks) {
-        return engine.loadDisk(card_.image.u16string(), blocks, geometry_, store, stream_);
+    LoadResult load(const io::BlockLayout& blocks) { return load(blocks, stream_); }
+    /// The engine reads the card through `stream`, which must outlive the scan.
+    LoadResult load(const io::BlockLayout& blocks, io::InputStream& stream) {
+        return engine.loadDisk(card_.image.u16string(), blocks, geometry_, store, stream);
     }
 
     /// Collates window after window, and calls `afterWindow` after each.
