@@ -281,6 +281,35 @@ TEST_F(WindowsTest, AnotherThreadMayPollAndStopAtAnyTime) {
     }
 }
 
+TEST(KVX, AHeaderWaitsForItsRestWhileTheWindowSlides) {
+    const TempDir folder;
+    const Album album = {photo(0), photo(1), photo(2)};
+    const Card card{folder / "card.img", {.blockSize = kCluster}, {}, {}};
+    Bytes medium;
+    io::BlockLayout blocks;
+    const auto addRange = [&](BlockNumber first, ByteView bytes) {
+        put(medium, first * kCluster, bytes);
+        blocks.insert({first, first + ceilDiv(std::ssize(bytes), kCluster) - 1});
+    };
+    // These, the header and a stray cluster leave the window room for one range. Each whole photo frees that again.
+    for (BlockNumber block = 0; block < 2 * 61; block += 2) blocks.insert({block, block});
+    addRange(200, ByteView(album[0]).from(0, 6 * kCluster));
+    addRange(300, ByteView(photo(3)).from(kCluster, kCluster));
+    addRange(400, album[1]);
+    addRange(600, album[2]);
+    addRange(800, ByteView(album[0]).from(6 * kCluster));
+    addRange(1000, Bytes(4 * kMiB));  // Without a long range the chunks would be small, and all would fit.
+    writeFile(card.image, medium);
+
+    CardScan scan(card);
+    int passes = 0;
+    ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
+    ASSERT_TRUE(scan.collateAll(true, [&] { ++passes; }));
+    EXPECT_EQ(scan.engine.recoverAllImages(scan.store), 1);
+    EXPECT_GE(passes, 3);
+    EXPECT_EQ(scan.score(album).exact(), album.size());
+}
+
 TEST(Cards, PhotosComeBackHoweverTheyAreScattered) {
     const TempDir folder;
     const Album album = {photo(0), photo(1), photo(2), photo(3)};
