@@ -5,11 +5,12 @@
 #include <numeric>
 
 #include "carving/config/ConfigurationDirectives.h"
+#include "decoders/jpeg_model/Marker.h"
 
 namespace Reassembly {
 namespace {
 
-constexpr uint8_t kMarkerPrefix = 0xFF;
+using jpeg::kMarkerPrefix;
 
 uint64_t countOf(const Histogram& histogram, uint8_t first, uint8_t last) {
     return std::accumulate(histogram.begin() + first, histogram.begin() + last + 1, uint64_t{0});
@@ -32,14 +33,16 @@ double wholePercent(uint64_t count, const Histogram& histogram) {
     return static_cast<double>(count * 100 / std::max<uint64_t>(totalOf(histogram), 1));
 }
 
-/// SOF0, DHT, RSTn, SOI, EOI, SOS, DQT, APPn and COM (T.81 table B.1).
+/// The markers of a baseline JPEG. From RST0 to DQT lie the other restarts, SOI, EOI and SOS.
 bool isJpegMarker(uint8_t code) {
-    return code == 0xC0 || code == 0xC4 || (code >= 0xD0 && code <= 0xDB) || (code >= 0xE0 && code <= 0xEF) ||
-           code == 0xFE;
+    using enum jpeg::Marker;
+    const jpeg::Marker marker{code};
+    return marker == SofBaseline || marker == Dht || (marker >= Rst0 && marker <= Dqt) ||
+           (marker >= App0 && marker <= App15) || marker == Com;
 }
 
 bool isForeignToJpeg(uint8_t code) {
-    return code != 0x00 && !isJpegMarker(code);
+    return code != jpeg::kStuffedByte && !isJpegMarker(code);
 }
 
 bool anyByteAfterFF(ByteView bytes, bool (*test)(uint8_t)) {

@@ -9,6 +9,7 @@ namespace {
 
 using enum FileType;
 
+/// Pattern files and the store agree on the numbers of the types, but not always on their names.
 constexpr std::pair<std::string_view, FileType> kTypeNames[] = {
     {"BMP", Bmp},   {"DOC", Doc},   {"PPT", Ppt},   {"EXL", Xls},   {"MSOFFICE", Office}, {"OUTLOOK", Wab},
     {"WAB", Dbx},   {"EMAIL", Eml}, {"PDF", Pdf},   {"RTF", Rtf},   {"JPEG", Jpeg},       {"ZIP", Zip},
@@ -28,28 +29,24 @@ const PatternRecord* PatternMgmt::find(PatternId id) const {
     return id >= 0 && id < std::ssize(records_) ? &records_[id] : nullptr;
 }
 
-const PatternPart* PatternMgmt::find(PatternId id, size_t part) const {
-    const auto all = parts(id);
-    return part >= 1 && part <= all.size() ? &all[part - 1] : nullptr;
-}
-
 std::span<const PatternPart> PatternMgmt::parts(PatternId id) const {
     const PatternRecord* record = find(id);
     return record ? record->parts : std::span<const PatternPart>();
 }
 
 int PatternMgmt::partCount(PatternId id) const {
-    return find(id) ? static_cast<int>(parts(id).size()) : -1;
+    const PatternRecord* record = find(id);
+    return record ? record->partCount() : -1;
 }
 
 std::string_view PatternMgmt::partBytes(PatternId id, size_t part) const {
-    const PatternPart* found = find(id, part);
-    return found ? found->bytes : std::string_view();
+    const PatternRecord* record = find(id);
+    return record ? record->part(part - 1) : std::string_view();
 }
 
 std::optional<uint32_t> PatternMgmt::partOffset(PatternId id, size_t part) const {
-    const PatternPart* found = find(id, part);
-    return found ? found->offset : std::nullopt;
+    const PatternRecord* record = find(id);
+    return record ? record->partOffset(part - 1) : std::nullopt;
 }
 
 std::string_view PatternMgmt::label(PatternId id) const {

@@ -32,7 +32,6 @@ public:
 
 private:
     [[nodiscard]] const PatternRecord* find(PatternId id) const;
-    [[nodiscard]] const PatternPart* find(PatternId id, size_t part) const;
 
     std::span<const PatternRecord> records_;
 };

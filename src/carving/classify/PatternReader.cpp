@@ -56,15 +56,22 @@ std::string unescape(std::string_view text) {
     return bytes;
 }
 
+/// Takes an offset such as "[01A]" off the front of the text, if it has one.
+std::optional<uint32_t> takeOffset(std::string_view& text) {
+    constexpr size_t kDigits = 3;
+    constexpr size_t kWithBrackets = kDigits + 2;
+    if (text.size() < kWithBrackets || text[0] != '[' || text[kWithBrackets - 1] != ']') return std::nullopt;
+    const uint32_t offset = hexValue(text.substr(1, kDigits));
+    text.remove_prefix(kWithBrackets);
+    return offset;
+}
+
 std::vector<PatternPart> parseParts(const std::string& patterns) {
     std::vector<PatternPart> parts;
     for (const std::string& written : splitAt(patterns, "#")) {
         std::string_view text = std::string_view(written).substr(0, kLongestPart);
         PatternPart part;
-        if (text.size() >= 5 && text[0] == '[' && text[4] == ']') {
-            part.offset = hexValue(text.substr(1, 3));
-            text.remove_prefix(5);
-        }
+        part.offset = takeOffset(text);
         part.bytes = unescape(text);
         if (!part.bytes.empty() && parts.size() < PatternRecord::kMostParts) parts.push_back(std::move(part));
     }
@@ -86,18 +93,19 @@ bool PatternReader::load(const std::string& fileName) {
 void PatternReader::parseLine(const std::string& line) {
     const std::vector<std::string> fields = splitAt(line, ":");
     for (size_t i = 1; i < fields.size(); ++i) {
+        enum Piece { Kind, Patterns, Label, PieceCount };
         std::vector<std::string> pieces = splitAt(fields[i], "(,)");
-        pieces.resize(3);
-        const auto kind = kindOf(pieces[0]);
+        pieces.resize(PieceCount);
+        const auto kind = kindOf(pieces[Kind]);
         if (!kind) continue;
 
         const std::string typeName = fields[0].substr(0, kLongestTypeName);
         records_.push_back({.id = static_cast<PatternId>(records_.size()),
                             .typeName = typeName,
                             .fileType = PatternMgmt::fileTypeNamed(typeName),
-                            .label = pieces[2].substr(0, kLongestLabel),
+                            .label = pieces[Label].substr(0, kLongestLabel),
                             .kind = *kind,
-                            .parts = parseParts(pieces[1])});
+                            .parts = parseParts(pieces[Patterns])});
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utils/FileType.h"
@@ -32,6 +33,16 @@ struct PatternRecord {
     std::string label;
     PatternKind kind = PatternKind::Other;
     std::vector<PatternPart> parts;
+
+    [[nodiscard]] int partCount() const { return static_cast<int>(parts.size()); }
+    /// These three count the parts from 0. Beyond the last there are no bytes and no offset.
+    [[nodiscard]] std::string_view part(size_t i) const {
+        return i < parts.size() ? parts[i].bytes : std::string_view();
+    }
+    [[nodiscard]] size_t partLength(size_t i) const { return part(i).size(); }
+    [[nodiscard]] std::optional<uint32_t> partOffset(size_t i) const {
+        return i < parts.size() ? parts[i].offset : std::nullopt;
+    }
 };
 
 /// One occurrence of a signature's first part.

@@ -4,6 +4,7 @@
 
 #include "carving/carvers/KeywordLabels.h"
 #include "carving/carvers/SequentialCarverJpg.h"
+#include "decoders/jpeg_model/Marker.h"
 #include "io/WindowReader.h"
 
 namespace Reassembly {
@@ -59,15 +60,16 @@ bool HitValidator::validateKeyword(const PatternMatch& hit) const {
 
 /// A real segment's length leads to the marker of the next one (T.81 B.1.1.4).
 bool HitValidator::checkJpegMarker(const PatternMatch& hit) const {
-    constexpr uint8_t kMarkerPrefix = 0xFF;
     constexpr uint16_t kLongestSegment = 0x7FFF;
 
-    const uint64_t lengthField = hit.offset + 2;
-    if (!searched_.has(lengthField, 2) || searched_.u16be(lengthField) > kLongestSegment) return false;
+    const uint64_t lengthField = hit.offset + jpeg::kMarkerSize;
+    if (!searched_.has(lengthField, jpeg::kLengthFieldSize) || searched_.u16be(lengthField) > kLongestSegment) {
+        return false;
+    }
     const uint64_t nextMarker = lengthField + searched_.u16be(lengthField);
 
     const io::WindowReader reader(window_, block_);
-    if (reader.u8(nextMarker) != kMarkerPrefix) return false;
+    if (reader.u8(nextMarker) != jpeg::kMarkerPrefix) return false;
     const auto code = reader.u8(nextMarker + 1);
     return code && SequentialCarverJpg::isSegmentMarker(*code);
 }

@@ -12,6 +12,7 @@ namespace {
 /// Segments can leap over the headers of other files, each of which is tested in its turn. Without a limit, a medium
 /// that is made of such files would take quadratic time.
 constexpr int kMostHeadersPassed = 16;
+constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 
 Carve followImageData(const SHTConfiguration& configuration, const io::MediaStream& window, BlockNumber start) {
     SHTScorer& scorer = configuration.getScorer();
@@ -20,7 +21,7 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
     for (BlockNumber block = start;; ++block) {
         const ByteView bytes = window.find(block);
         if (bytes.empty()) return {io::WindowReader(window, start).missingBlockResult(), detector.bestEnd()};
-        if (bytes.matches(0, "\xFF\xD8\xFF") && ++headersPassed > kMostHeadersPassed) {
+        if (bytes.matches(0, kJpegSignature) && ++headersPassed > kMostHeadersPassed) {
             return {CarveResult::Stop, detector.bestEnd()};
         }
 
