@@ -13,12 +13,29 @@ namespace {
 constexpr int32_t kSucceeded = 1;
 constexpr int32_t kFailed = -1;
 
-HeaderPtrContainer incompleteHeaders(const Bin& bin) {
+std::vector<BlockNumber> incompleteHeaderIds(const ContainerMgmt& bins, BinId bin) {
+    std::vector<BlockNumber> ids = bins.getHeaderIDsFromBin(bin);
+    std::erase_if(ids, [&](BlockNumber id) {
+        const Header* header = bins.findHeaderInBin(id, bin);
+        return !header || header->reachedExpectedSize();
+    });
+    return ids;
+}
+
+HeaderPtrContainer buildHeaderPtrContainer(const ContainerMgmt& bins, const std::vector<BlockNumber>& ids, BinId bin) {
     HeaderPtrContainer headers;
-    for (const Header* header : bin.headers()) {
-        if (!header->reachedExpectedSize()) headers.insert(header);
+    for (const BlockNumber id : ids) {
+        if (const Header* header = bins.findHeaderInBin(id, bin)) {
+            headers.insert(header);
+        } else {
+            diagnose("_ERROR_ Why is the header not in the bin?", id);
+        }
     }
     return headers;
+}
+
+HeaderPtrContainer incompleteHeaders(const ContainerMgmt& bins, const Bin& bin) {
+    return buildHeaderPtrContainer(bins, incompleteHeaderIds(bins, bin.id()), bin.id());
 }
 
 /// True when a path that holds at least this header is in the store already.
@@ -30,10 +47,10 @@ bool isRecorded(PartitionInformationManager& store, const Header& header) {
     });
 }
 
-/// False when the store refused one of them.
-bool recordIncompleteHeaders(const Bin& bin, PartitionInformationManager& store) {
+/// Makes a path of each header alone. False when the store refused one of them.
+bool recordAlone(const HeaderPtrContainer& headers, PartitionInformationManager& store) {
     bool recorded = true;
-    for (const Header* header : incompleteHeaders(bin)) {
+    for (const Header* header : headers) {
         if (!isRecorded(store, *header)) recorded &= CorvaneTools::insertPath(store, Path(header));
     }
     return recorded;
@@ -59,7 +76,8 @@ ReassemblyResult KVX::recoverWindow(PartitionInformationManager& store) {
     auto result = ReassemblyResult::NothingToDo;
     for (const Bin* bin : engine_->bins()) {
         if (bin->type() != FileType::Jpeg) continue;
-        if (const auto headers = incompleteHeaders(*bin); !headers.empty()) result = jpegRecovery(*bin, headers, store);
+        const HeaderPtrContainer headers = incompleteHeaders(bins_, *bin);
+        if (!headers.empty()) result = jpegRecovery(*bin, headers, store);
     }
     const bool reassembled = result == ReassemblyResult::Finished;
     if (result == ReassemblyResult::NothingToDo) result = ReassemblyResult::Finished;
@@ -96,7 +114,7 @@ int32_t KVX::showFragmentedPhotos(PartitionInformationManager& store, bool inclu
         for (const Bin* bin : engine_->bins()) {
             const bool wanted =
                 CorvaneTools::isImageType(bin->type()) && (includeJpegs || bin->type() != FileType::Jpeg);
-            if (wanted) recorded &= recordIncompleteHeaders(*bin, store);
+            if (wanted) recorded &= recordAlone(incompleteHeaders(bins_, *bin), store);
         }
         if (recorded) hasLeftovers_ = false;
         return recorded ? kSucceeded : kFailed;

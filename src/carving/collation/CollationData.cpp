@@ -11,9 +11,7 @@ namespace {
 
 template <class Loader>
 bool loadEach(const ConfigurationReader::FileNames& files, Loader& loader, std::string_view failure) {
-    const bool loaded = std::ranges::all_of(files, [&](const std::string& file) { return loader.load(file); });
-    if (!loaded) diagnose(failure);
-    return loaded;
+    return std::ranges::all_of(files, [&](const std::string& file) { return loader.load(file); }) || refuse(failure);
 }
 
 }  // namespace
@@ -43,8 +41,9 @@ bool CollationData::load(const std::string& listFile, const ConfigurationDirecti
 }
 
 bool CollationData::loadFiles(const ConfigurationReader& list, CollationProgress& progress) {
-    if (!loadEach(list.dictionaryFiles(), dictionary, "_ERROR_ Problem with dictionary load in collation"))
+    if (!loadEach(list.dictionaryFiles(), dictionary, "_ERROR_ Problem with dictionary load in collation")) {
         return false;
+    }
     const bool loaded =
         loadEach(list.keywordFiles(), patternReader_, "_ERROR_ Problem with pattern reader LOAD in collation") &&
         loadEach(list.oscarFiles(), models_, "_ERROR_ Problem with OSCARDB LOAD in collation");

@@ -6,8 +6,8 @@
 
 namespace Reassembly {
 
-struct CollationEngine::Parts {
-    Parts(const io::MediaStream& window, CollationProgress& progress)
+struct CollationEngine::Components {
+    Components(const io::MediaStream& window, CollationProgress& progress)
         : walk(window.mappedLayout()), carvers(window), records(window, progress) {}
 
     BlockRangeIterator walk;
@@ -20,17 +20,17 @@ CollationEngine::CollationEngine(const CollationEngineConfiguration& configurati
     : configuration_(configuration),
       window_(window),
       progress_(window.plannedBlocks()),
-      parts_(std::make_unique<Parts>(window, progress_)) {}
+      components_(std::make_unique<Components>(window, progress_)) {}
 
 CollationEngine::~CollationEngine() {
     diagnose("_INFO_ Clearing KCE Memory");
-    parts_.reset();
+    components_.reset();
     diagnose("_INFO_ Finished Clearing KCE");
 }
 
 bool CollationEngine::init() {
-    parts_->data.reset();
-    if (!parts_->carvers.createCarvers()) return false;
+    components_->data.reset();
+    if (!components_->carvers.createCarvers()) return false;
     if (!window_.stream().is_open()) {
         diagnose("_ERROR_ Media Stream not open in collation");
         return false;
@@ -43,22 +43,22 @@ bool CollationEngine::init() {
     progress_.start();
     auto data = std::make_unique<CollationData>();
     if (!data->load(configuration_.baseConfig(), *configuration_.directives(), progress_)) return false;
-    parts_->data = std::move(data);
+    components_->data = std::move(data);
     progress_.setStatus(CollationStatus::Initialised);
     return true;
 }
 
 bool CollationEngine::doCollation(io::BlockLayout& used) {
-    if (!parts_->data) {
+    if (!components_->data) {
         diagnose("CollationEngine is not initialized properly!");
         return false;
     }
     CollationPass pass({.window = window_,
-                        .data = *parts_->data,
-                        .carvers = parts_->carvers,
-                        .records = parts_->records,
+                        .data = *components_->data,
+                        .carvers = components_->carvers,
+                        .records = components_->records,
                         .store = configuration_.store(),
-                        .walk = parts_->walk,
+                        .walk = components_->walk,
                         .progress = progress_},
                        used);
     const bool completed = pass.run();
@@ -67,31 +67,31 @@ bool CollationEngine::doCollation(io::BlockLayout& used) {
 }
 
 const BinSet& CollationEngine::bins() const {
-    return parts_->records.bins();
+    return components_->records.bins();
 }
 
 const HeaderSet& CollationEngine::headers() const {
-    return parts_->records.headers();
+    return components_->records.headers();
 }
 
 const FragmentSet& CollationEngine::records() const {
-    return parts_->records.records();
+    return components_->records.records();
 }
 
 const FooterSet& CollationEngine::footers() const {
-    return parts_->records.footers();
+    return components_->records.footers();
 }
 
 bool CollationEngine::eraseFragment(const Fragment* fragment) {
-    return parts_->records.erase(fragment);
+    return components_->records.erase(fragment);
 }
 
 void CollationEngine::resetWindow() {
-    parts_->records.resetWindow();
+    components_->records.resetWindow();
 }
 
 void CollationEngine::setJpegScorerFlag(bool ignoreZeroes) {
-    parts_->carvers.setIgnoreZeroes(ignoreZeroes);
+    components_->carvers.setIgnoreZeroes(ignoreZeroes);
 }
 
 }  // namespace Reassembly

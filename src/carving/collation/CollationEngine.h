@@ -62,13 +62,13 @@ public:
     void cancel() { progress_.cancel(); }
 
 private:
-    struct Parts;
+    struct Components;
 
     const CollationEngineConfiguration& configuration_;
     io::MediaStream& window_;
     CollationProgress progress_;
     std::optional<io::BlockRange> edgeHeader_;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Components> components_;
 };
 
 }  // namespace Reassembly

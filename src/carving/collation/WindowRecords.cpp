@@ -11,6 +11,12 @@ size_t slotOf(FileType type) {
     return static_cast<size_t>(PatternMgmt::binIndex(type));
 }
 
+template <class Record>
+Record* withDistance(Record* record, BlockNumber distance) {
+    if (record) record->setDistance(distance);
+    return record;
+}
+
 }  // namespace
 
 template <class Record, class... Arguments>
@@ -18,6 +24,24 @@ Record* WindowRecords::take(Arguments... arguments) {
     Record* record = pools_.take<Record>(arguments...);
     if (!record) progress_.setStatus(CollationStatus::OutOfMemory);
     return record;
+}
+
+Header* WindowRecords::newHeader(const io::BlockRange& blocks, FileType type) {
+    return withDistance(take<Header>(blocks.first(), type), blocks.last());
+}
+
+Fragment* WindowRecords::newFragment(BlockNumber first) {
+    return withDistance(take<Fragment>(first), first);
+}
+
+Footer* WindowRecords::newFooter(BlockNumber first, FileType type) {
+    return withDistance(take<Footer>(first, type), first);
+}
+
+Bin* WindowRecords::newBin(FileType index) {
+    Bin* bin = take<Bin>(binCounter_, index);
+    if (bin) ++binCounter_;
+    return bin;
 }
 
 /// Gives a new record its blocks and its place among all records, or destroys it.
@@ -28,7 +52,6 @@ Record* WindowRecords::fill(Record* record, const io::BlockRange& blocks) {
         destroy(record);
         return nullptr;
     }
-    record->setDistance(record->isHeader() ? blocks.last() : blocks.first());
     records_.insert(record);
     return record;
 }
@@ -45,17 +68,17 @@ bool WindowRecords::addBlocks(Fragment& record, const io::BlockRange& blocks) {
 }
 
 Header* WindowRecords::insertHeader(const io::BlockRange& blocks, FileType type) {
-    Header* header = fill(take<Header>(blocks.first(), type), blocks);
+    Header* header = fill(newHeader(blocks, type), blocks);
     if (header) headers_.insert(header);
     return header;
 }
 
 Fragment* WindowRecords::insertFragment(const io::BlockRange& blocks) {
-    return fill(take<Fragment>(blocks.first()), blocks);
+    return fill(newFragment(blocks.first()), blocks);
 }
 
 Footer* WindowRecords::insertFooter(const io::BlockRange& blocks, FileType type) {
-    Footer* footer = fill(take<Footer>(blocks.first(), type), blocks);
+    Footer* footer = fill(newFooter(blocks.first(), type), blocks);
     if (footer) footers_.insert(footer);
     return footer;
 }
@@ -83,10 +106,7 @@ bool WindowRecords::addFooterToBin(const Footer* footer, FileType type, const Hi
 
 Bin* WindowRecords::ensureBin(FileType type) {
     Bin*& bin = bins_[slotOf(type)];
-    if (!bin) {
-        bin = take<Bin>(binCounter_, PatternMgmt::binIndex(type));
-        if (bin) ++binCounter_;
-    }
+    if (!bin) bin = newBin(PatternMgmt::binIndex(type));
     return bin;
 }
 

@@ -45,6 +45,12 @@ public:
 private:
     template <class Record, class... Arguments>
     Record* take(Arguments... arguments);
+    /// Each is null when its pool cannot grow.
+    Header* newHeader(const io::BlockRange& blocks, FileType type);
+    Fragment* newFragment(BlockNumber first);
+    Footer* newFooter(BlockNumber first, FileType type);
+    Bin* newBin(FileType index);
+
     template <class Record>
     Record* fill(Record* record, const io::BlockRange& blocks);
     bool addBlocks(Fragment& record, const io::BlockRange& blocks);

@@ -23,12 +23,9 @@ bool probeCandidate(PathDecoder decoder, const Fragment& fragment) {
 
 ReassemblyResult BestFirstSearch::run(std::span<Path> paths) {
     std::vector<PathState> states(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
-        states[i].path = &paths[i];
-        start(states[i]);
-        if (interruption_) return *interruption_;
-        progress_ = static_cast<int32_t>((i + 1) * kInitialPassShare / paths.size());
-    }
+    for (size_t i = 0; i < paths.size(); ++i) states[i].path = &paths[i];
+    if (!initialPass(states)) return *interruption_;
+
     while (!bids_.empty()) {
         const Bid bid = bids_.top();
         bids_.pop();
@@ -38,6 +35,16 @@ ReassemblyResult BestFirstSearch::run(std::span<Path> paths) {
     }
     progress_ = kDone;
     return allRecorded_ ? ReassemblyResult::Finished : ReassemblyResult::Failed;
+}
+
+/// Lets every path make its first bid. False when it was interrupted.
+bool BestFirstSearch::initialPass(std::span<PathState> states) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        start(states[i]);
+        if (interruption_) return false;
+        progress_ = static_cast<int32_t>((i + 1) * kInitialPassShare / states.size());
+    }
+    return true;
 }
 
 void BestFirstSearch::start(PathState& state) {
@@ -86,10 +93,8 @@ bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
     const PathDecoder* decoder = decodePath(state);
     if (!decoder) return false;
     const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate);
-    for (const Fragment* fragment : extension.fragments) {
-        state.path->addFragment(fragment);
-        context_.pool.remove(*fragment);
-    }
+    for (const Fragment* fragment : extension.fragments) state.path->addFragment(fragment);
+    context_.pool.removePathFragments(extension.fragments);
     state.path->setComplete(extension.completesImage);
     return !extension.fragments.empty();
 }

@@ -37,6 +37,7 @@ private:
         }
     };
 
+    bool initialPass(std::span<PathState> states);
     void start(PathState& state);
     void serve(const Bid& bid);
     bool extend(PathState& state, const Fragment& candidate);

@@ -22,8 +22,8 @@ public:
     /// The best first. Nothing when a misfit of an earlier search might have been among them.
     std::optional<std::vector<ReassemblyCandidate>> run() {
         const double skippedAbove = trials_.misfits.empty() ? kAboveAnyScore : trials_.misfitsAbove;
-        const bool isOver = decoder_.hasFirstRow() && search(context_.pool.nearSet());
-        if (!isOver) search(context_.pool.distanceSet());
+        const bool isOver = decoder_.hasFirstRow() && searchNearSet();
+        if (!isOver) searchDistanceSet();
 
         if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
         best_.resize(std::min(best_.size(), usableCandidates()));
@@ -33,7 +33,9 @@ public:
 private:
     static constexpr double kAboveAnyScore = std::numeric_limits<double>::infinity();
 
-    /// True when there is to be no more searching.
+    /// These three are true when there is to be no more searching.
+    bool searchNearSet() { return search(context_.pool.nearSet()); }
+    bool searchDistanceSet() { return search(context_.pool.distanceSet()); }
     bool search(const Set& set) {
         const auto from = set.lower_bound(path_.getLastFragment());
         if (from == set.end()) {

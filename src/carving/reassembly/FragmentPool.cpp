@@ -57,10 +57,12 @@ void FragmentPool::addNearSuccessors(const Fragment& fragment) {
     for (int i = 0; i < kNearSuccessors && next != distanceSet_.end(); ++i) nearSet_.insert(*next++);
 }
 
-void FragmentPool::remove(const Fragment& fragment) {
-    distanceSet_.erase(&fragment);
-    nearSet_.erase(&fragment);
-    fullSet_.erase(&fragment);
+void FragmentPool::removePathFragments(std::span<const Fragment* const> taken) {
+    for (const Fragment* fragment : taken) {
+        distanceSet_.erase(fragment);
+        nearSet_.erase(fragment);
+        fullSet_.erase(fragment);
+    }
 }
 
 }  // namespace Reassembly

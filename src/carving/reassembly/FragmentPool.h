@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <span>
 
 #include "carving/collation/Bin.h"
 
@@ -29,7 +30,8 @@ public:
 
     /// Puts the next few fragments after this one into the near set.
     void addNearSuccessors(const Fragment& fragment);
-    void remove(const Fragment& fragment);
+    /// Takes what a path has gained out of all three sets.
+    void removePathFragments(std::span<const Fragment* const> taken);
 
 private:
     void buildNearSet(const Bin& jpegBin);
