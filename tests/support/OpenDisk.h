@@ -24,19 +24,20 @@ inline io::BasicInputStream::DeviceOpener memoryOpener(Bytes medium, MemoryDevic
 /// A disk object whose partition map has been read, driven the way the user interface drives it.
 class OpenDisk {
 public:
-    explicit OpenDisk(Bytes medium, MemoryDevice::Fault fault = {})
-        : disk(memoryOpener(std::move(medium), std::move(fault))) {
+    explicit OpenDisk(io::BasicInputStream::DeviceOpener opener) : disk(std::move(opener)) {
         disk.determineDiskInformation(u"memory", 0);
     }
+    explicit OpenDisk(Bytes medium, MemoryDevice::Fault fault = {})
+        : OpenDisk(memoryOpener(std::move(medium), std::move(fault))) {}
     explicit OpenDisk(const std::filesystem::path& image) { disk.determineDiskInformation(image.u16string(), 0); }
 
     /// Makes the partition current, gives it a store and decodes its file table.
-    bool decode(int32_t partition = 0) {
+    bool decode(int32_t partition = 0, int64_t segmentSize = SegmentStateManager::kDefaultSegmentSize) {
         partition_ = partition;
         const std::string storeName = toUtf8((folder_ / concatenate("store", ++stores_)).u16string());
         return disk.analyzePartition(partition) && disk.hasFileSystem() &&
-               disk.setPIM(storeName, SegmentStateManager::kDefaultSegmentSize, partition) &&
-               disk.populateUnallocatedSpace() && disk.decodeFileTable();
+               disk.setPIM(storeName, segmentSize, partition) && disk.populateUnallocatedSpace() &&
+               disk.decodeFileTable();
     }
 
     // The rest is about the partition that was decoded last.
@@ -60,15 +61,18 @@ public:
         return found;
     }
 
+    [[nodiscard]] io::FileLayoutToByteStream byteStream() {
+        return {{.blockSize = disk.getClusterSize(),
+                 .byteOffset = disk.getPartitionOffset() + disk.getFileSystemOffset(),
+                 .diskEnd = disk.getTotalPartitionSize(),
+                 .firstBlock = disk.getFSStartingCluster(partition_)},
+                *disk.getInputStream()};
+    }
+
     /// At most `limit` bytes of a file, read through its layout.
     [[nodiscard]] std::optional<Bytes> read(const FileRecord& file, int64_t limit = INT64_MAX) {
-        io::FileLayoutToByteStream stream({.blockSize = disk.getClusterSize(),
-                                           .byteOffset = disk.getPartitionOffset() + disk.getFileSystemOffset(),
-                                           .diskEnd = disk.getTotalPartitionSize(),
-                                           .firstBlock = disk.getFSStartingCluster(partition_)},
-                                          *disk.getInputStream());
         Bytes bytes(std::clamp<int64_t>(file.size, 0, limit));
-        if (!stream.random_read(bytes, file.layout)) return std::nullopt;
+        if (!byteStream().random_read(bytes, file.layout)) return std::nullopt;
         return bytes;
     }
 

@@ -10,9 +10,11 @@ namespace Reassembly::test {
 class TempDir {
 public:
     TempDir() {
+        // Names of one length, so that the fuzzers see the same work done every time.
+        std::uniform_int_distribution<int> nineDigits(100'000'000, 999'999'999);
         std::random_device random;
         do {
-            path_ = std::filesystem::temp_directory_path() / ("corvane-" + std::to_string(random()));
+            path_ = std::filesystem::temp_directory_path() / ("corvane-" + std::to_string(nineDigits(random)));
         } while (!std::filesystem::create_directory(path_));
     }
     TempDir(const TempDir&) = delete;
