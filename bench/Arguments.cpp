@@ -39,7 +39,7 @@ test::Album Arguments::album() const {
                            {.count = count, .seed = seed});
 }
 
-test::CardSpec Arguments::card(std::string_view layout, int32_t clusterSize, int number) const {
+test::CardRecipe Arguments::card(std::string_view layout, int32_t clusterSize, int number) const {
     for (const auto& [name, scatter] : kLayouts) {
         if (name != layout) continue;
         return {.scatter = scatter,

@@ -38,7 +38,7 @@ struct Arguments {
 
     [[nodiscard]] test::Album album() const;
     /// Throws for an unknown layout.
-    [[nodiscard]] test::CardSpec card(std::string_view layout, int32_t clusterSize, int number = 0) const;
+    [[nodiscard]] test::CardRecipe card(std::string_view layout, int32_t clusterSize, int number = 0) const;
 };
 
 /// Parses the command line and runs the program. Returns the exit status: 2 for wrong arguments, 1 for an exception.

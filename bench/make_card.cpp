@@ -49,12 +49,13 @@ void addLiveFile(const test::Card& card, const std::vector<BlockNumber>& cluster
 
 void makeCard(const bench::Arguments& arguments) {
     if (arguments.output.empty()) throw std::invalid_argument("--output is needed");
-    const test::CardSpec spec = arguments.card(arguments.layouts.empty() ? "contiguous" : arguments.layouts.front(),
-                                               arguments.clusterSizes.empty() ? 4096 : arguments.clusterSizes.front());
+    const test::CardRecipe recipe =
+        arguments.card(arguments.layouts.empty() ? "contiguous" : arguments.layouts.front(),
+                       arguments.clusterSizes.empty() ? 4096 : arguments.clusterSizes.front());
     const std::filesystem::path folder = arguments.output;
     const test::Album album = arguments.album();
     test::writeAlbum(folder / "photos", album);
-    const test::Card card = test::makeCard(folder / "card.img", album, spec);
+    const test::Card card = test::makeCard(folder / "card.img", album, recipe);
     if (arguments.usedEvery > 0) addLiveFile(card, clustersOfGaps(card, arguments.usedEvery));
 }
 

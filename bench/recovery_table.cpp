@@ -20,9 +20,9 @@ struct Row {
     std::map<std::string_view, int> misses;
 };
 
-void addCard(Row& row, const Album& album, const CardSpec& spec, bool verbose) {
+void addCard(Row& row, const Album& album, const CardRecipe& recipe, bool verbose) {
     const TempDir folder;
-    const Card card = makeCard(folder / "card.img", album, spec);
+    const Card card = makeCard(folder / "card.img", album, recipe);
     CardScan scan(card);
     const std::clock_t start = std::clock();
     if (!scan.run()) throw std::runtime_error("the scan failed");
@@ -32,7 +32,7 @@ void addCard(Row& row, const Album& album, const CardSpec& spec, bool verbose) {
     row.photos += album.size();
     row.exact += score.exact();
     row.wronglyComplete += score.wronglyComplete();
-    if (spec.scatter == Scatter::MiddleMissing) return;
+    if (recipe.scatter == Scatter::MiddleMissing) return;
 
     std::vector<io::FileLayout> found;
     for (size_t photo = 0; photo < album.size(); ++photo)

@@ -69,13 +69,13 @@ Bytes follow(const Recipe& recipe, const std::filesystem::path& source, Dice& di
                            ' ', shellWord(source), " | cjpeg -quality ", recipe.quality, ' ', recipe.options));
 }
 
-Bytes makePhoto(const std::filesystem::path& source, const AlbumSpec& spec, bool restarts, Dice dice) {
+Bytes makePhoto(const std::filesystem::path& source, const AlbumRecipe& recipe, bool restarts, Dice dice) {
     Recipe recipe = randomRecipe(restarts, dice);
-    const auto wanted = static_cast<double>(dice.between(spec.smallest, spec.largest));
+    const auto wanted = static_cast<double>(dice.between(recipe.smallest, recipe.largest));
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
         Bytes photo = follow(recipe, source, dice);
         const double factor = wanted / static_cast<double>(photo.size());
-        const bool isInRange = spec.smallest <= photo.size() && photo.size() <= spec.largest;
+        const bool isInRange = recipe.smallest <= photo.size() && photo.size() <= recipe.largest;
         if (isInRange && (attempt >= kAimedAttempts || (factor > 0.5 && factor < 2))) return photo;
         recipe.resize(factor);
     }
@@ -84,14 +84,14 @@ Bytes makePhoto(const std::filesystem::path& source, const AlbumSpec& spec, bool
 
 }  // namespace
 
-Album makeAlbum(const std::vector<std::filesystem::path>& sources, const AlbumSpec& spec) {
-    Dice dice(spec.seed);
+Album makeAlbum(const std::vector<std::filesystem::path>& sources, const AlbumRecipe& recipe) {
+    Dice dice(recipe.seed);
     std::vector<std::future<Bytes>> photos;
-    for (size_t i = 0; i < spec.count; ++i) {
+    for (size_t i = 0; i < recipe.count; ++i) {
         if (i >= kMadeAtOnce) photos[i - kMadeAtOnce].wait();
         const bool restarts = i % kRestartEvery == kRestartEvery - 1;
-        photos.push_back(
-            std::async(std::launch::async, makePhoto, sources[i % sources.size()], spec, restarts, Dice(dice.seed())));
+        photos.push_back(std::async(std::launch::async, makePhoto, sources[i % sources.size()], recipe, restarts,
+                                    Dice(dice.seed())));
     }
     Album album;
     for (auto& photo : photos) album.push_back(photo.get());

@@ -10,7 +10,7 @@ namespace Reassembly::test {
 /// The bytes of JPEG files.
 using Album = std::vector<Bytes>;
 
-struct AlbumSpec {
+struct AlbumRecipe {
     size_t count = 24;
     uint64_t seed = 1;
     /// In bytes.
@@ -20,7 +20,7 @@ struct AlbumSpec {
 
 /// Distinct JPEGs as cameras write them: baseline, with the standard Huffman tables, every fourth with restart
 /// markers. They are parts of the sources, taken in turn, at random scales, qualities and samplings.
-[[nodiscard]] Album makeAlbum(const std::vector<std::filesystem::path>& sources, const AlbumSpec& spec);
+[[nodiscard]] Album makeAlbum(const std::vector<std::filesystem::path>& sources, const AlbumRecipe& recipe);
 
 /// The files of a folder, in the order of their names.
 [[nodiscard]] Album readAlbum(const std::filesystem::path& folder);

@@ -62,31 +62,32 @@ std::vector<int64_t> gapLengths(const std::vector<Piece>& pieces, int64_t cluste
     return gaps;
 }
 
-Bytes clustersOf(const Piece& piece, const Album& album, const CardSpec& spec) {
-    const size_t size = piece.clusters * spec.clusterSize;
+Bytes clustersOf(const Piece& piece, const Album& album, const CardRecipe& recipe) {
+    const size_t size = piece.clusters * recipe.clusterSize;
     Bytes bytes;
-    append(bytes, ByteView(album[piece.photo]).from(piece.firstCluster * spec.clusterSize, size));
+    append(bytes, ByteView(album[piece.photo]).from(piece.firstCluster * recipe.clusterSize, size));
     const size_t slack = size - bytes.size();
-    append(bytes, spec.dirtySlack ? noise(slack, spec.seed + piece.photo) : Bytes(slack));
+    append(bytes, recipe.dirtySlack ? noise(slack, recipe.seed + piece.photo) : Bytes(slack));
     return bytes;
 }
 
 }  // namespace
 
-Card makeCard(const std::filesystem::path& image, const Album& album, const CardSpec& spec) {
-    Card card = format(image, spec.size > 0 ? spec.size : defaultSize(album, spec.clusterSize), spec.clusterSize);
-    Dice dice(spec.seed);
-    const std::vector<Piece> pieces = planPieces(album, spec.scatter, spec.clusterSize, dice.seed());
+Card makeCard(const std::filesystem::path& image, const Album& album, const CardRecipe& recipe) {
+    Card card =
+        format(image, recipe.size > 0 ? recipe.size : defaultSize(album, recipe.clusterSize), recipe.clusterSize);
+    Dice dice(recipe.seed);
+    const std::vector<Piece> pieces = planPieces(album, recipe.scatter, recipe.clusterSize, dice.seed());
     std::vector<int64_t> gaps = gapLengths(pieces, card.freeClusters.length(), dice);
-    if (spec.packed) std::ranges::fill(gaps, 0);
+    if (recipe.packed) std::ranges::fill(gaps, 0);
 
     std::fstream file(image, std::ios::binary | std::ios::in | std::ios::out);
     std::map<std::pair<size_t, int64_t>, io::BlockRange> inFileOrder;
     BlockNumber next = card.freeClusters.first();
     file.seekp(*card.geometry.positionOf(next));
     for (size_t i = 0; i < pieces.size(); ++i) {
-        file << ByteView(clustersOf(pieces[i], album, spec)).text();
-        file << ByteView(foreignData(gaps[i] * spec.clusterSize, dice.seed())).text();
+        file << ByteView(clustersOf(pieces[i], album, recipe)).text();
+        file << ByteView(foreignData(gaps[i] * recipe.clusterSize, dice.seed())).text();
         inFileOrder[{pieces[i].photo, pieces[i].firstCluster}] = {next, next + pieces[i].clusters - 1};
         next += pieces[i].clusters + gaps[i];
     }

@@ -9,7 +9,7 @@
 
 namespace Reassembly::test {
 
-struct CardSpec {
+struct CardRecipe {
     Scatter scatter = Scatter::Contiguous;
     int32_t clusterSize = 4096;
     /// In bytes; 0 for half as much again as the photos need.
@@ -31,7 +31,7 @@ struct Card {
     std::vector<io::FileLayout> layouts;
 };
 
-/// Writes the image, which is the same for the same album and spec. Throws when the photos do not fit.
-Card makeCard(const std::filesystem::path& image, const Album& album, const CardSpec& spec);
+/// Writes the image, which is the same for the same album and recipe. Throws when the photos do not fit.
+Card makeCard(const std::filesystem::path& image, const Album& album, const CardRecipe& recipe);
 
 }  // namespace Reassembly::test
