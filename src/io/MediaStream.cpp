@@ -84,6 +84,11 @@ std::span<const uint8_t> MediaStream::findRun(BlockNumber block) const {
     return std::span(chunk.bytes, blocks.length() * blockSize()).subspan((block - blocks.first()) * blockSize());
 }
 
+bool MediaStream::holdsEndOfMedium() const {
+    if (chunks_.empty() || streamSize_ == 0) return false;
+    return configuration_.positionOf(chunks_.rbegin()->first.last()) >= streamSize_ - blockSize();
+}
+
 BlockLayout MediaStream::getInMemoryBlockLayout() const {
     BlockLayout layout;
     for (const auto& [blocks, chunk] : chunks_) layout.insert(blocks);

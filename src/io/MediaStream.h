@@ -46,6 +46,8 @@ public:
     [[nodiscard]] BlockLayout getInMemoryBlockLayout() const;
     /// True while part of the plan has not been loaded yet.
     [[nodiscard]] bool hasMoreToLoad() const { return unloaded_.isValid(); }
+    /// True when the medium ends with the loaded blocks, as an image that was cut short may do before the plan does.
+    [[nodiscard]] bool holdsEndOfMedium() const;
     /// True when a piece of the current plan came only in part, so that the rest of its blocks were passed over.
     [[nodiscard]] bool hadShortRead() const { return hadShortRead_; }
 

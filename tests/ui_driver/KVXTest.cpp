@@ -234,6 +234,14 @@ TEST_F(WindowsTest, TheScanGoesOnAfterALostEdgeHeaderButIsNotCalledWhole) {
     EXPECT_TRUE(scan.recordOf(BrokenLater) && scan.recordOf(Truncated));
 }
 
+TEST_F(WindowsTest, APhotoThatTheEndOfTheMediumCutsOffIsRecordedAsFarAsItGoes) {
+    resize_file(card.image, (200 + kChunk - 2) * kCluster);
+    CardScan scan(card);
+    ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
+    EXPECT_FALSE(scan.collateAll());
+    EXPECT_FALSE(scan.recordOf(AcrossTheEdge).value().flags.has(RecordFlag::LayoutIntact));
+}
+
 TEST_F(WindowsTest, APassOverNothingButRefusedBlocksDoesNotEndTheScan) {
     // The whole photo is a range of its own, so the window moves by one range: a GIF signature without a picture.
     const int64_t clusters = ceilDiv<int64_t>(std::ssize(album[Whole]), kCluster);

@@ -148,6 +148,7 @@ bool BlockScanner::endsInNextWindow(const io::BlockRange& file) const {
 /// What waits stays loaded, so it may take up half the window at most. That is half of what the window can hold, not
 /// of what this pass was given: after a short move, or among small ranges, that may be less than one photo.
 bool BlockScanner::canWaitForNextWindow(const io::BlockRange& run) const {
+    if (window_.holdsEndOfMedium()) return false;
     const io::BlockRange& lastRange = inMemory_.back();
     return lastRange.contains(run) && io::BlockRange(run.first(), lastRange.last()).length() <= capacity() / 2;
 }
