@@ -24,7 +24,7 @@ constexpr int kMostAttempts = 40;
 constexpr size_t kMadeAtOnce = 8;
 
 /// How one photo is made from its source.
-struct Recipe {
+struct Shot {
     int eighths;
     int percent;  ///< Of the source's width and height.
     int quality;
@@ -43,41 +43,41 @@ struct Recipe {
     }
 };
 
-Recipe randomRecipe(bool restarts, Dice& dice) {
+Shot randomShot(bool restarts, Dice& dice) {
     constexpr const char* kSamplings[] = {"2x1", "2x1", "2x2", "2x2", "1x1"};
     constexpr const char* kRestartIntervals[] = {"1", "4B", "64B"};
-    Recipe recipe{.eighths = dice.between(4, kFullScale),
-                  .percent = dice.between(60, 95),
-                  .quality = dice.between(80, 97),
-                  .options = concatenate("-baseline -sample ", dice.pick(kSamplings))};
-    if (restarts) recipe.options += concatenate(" -restart ", dice.pick(kRestartIntervals));
-    return recipe;
+    Shot shot{.eighths = dice.between(4, kFullScale),
+              .percent = dice.between(60, 95),
+              .quality = dice.between(80, 97),
+              .options = concatenate("-baseline -sample ", dice.pick(kSamplings))};
+    if (restarts) shot.options += concatenate(" -restart ", dice.pick(kRestartIntervals));
+    return shot;
 }
 
 /// One side of the crop: its length and where it begins.
-std::pair<int, int> randomSpan(int sourcePixels, const Recipe& recipe, Dice& dice) {
-    const int pixels = sourcePixels * recipe.eighths / kFullScale;
-    const int length = std::min(pixels * recipe.percent / 100, kLongestSide);
+std::pair<int, int> randomSpan(int sourcePixels, const Shot& shot, Dice& dice) {
+    const int pixels = sourcePixels * shot.eighths / kFullScale;
+    const int length = std::min(pixels * shot.percent / 100, kLongestSide);
     return {length, dice.between(0, pixels - length)};
 }
 
-Bytes follow(const Recipe& recipe, const std::filesystem::path& source, Dice& dice) {
+Bytes develop(const Shot& shot, const std::filesystem::path& source, Dice& dice) {
     const PhotoSize size = sizeOfPhoto(source);
-    const auto [width, left] = randomSpan(size.width, recipe, dice);
-    const auto [height, top] = randomSpan(size.height, recipe, dice);
-    return run(concatenate("djpeg -rgb -scale ", recipe.eighths, "/8 -crop ", width, 'x', height, '+', left, '+', top,
-                           ' ', shellWord(source), " | cjpeg -quality ", recipe.quality, ' ', recipe.options));
+    const auto [width, left] = randomSpan(size.width, shot, dice);
+    const auto [height, top] = randomSpan(size.height, shot, dice);
+    return run(concatenate("djpeg -rgb -scale ", shot.eighths, "/8 -crop ", width, 'x', height, '+', left, '+', top,
+                           ' ', shellWord(source), " | cjpeg -quality ", shot.quality, ' ', shot.options));
 }
 
 Bytes makePhoto(const std::filesystem::path& source, const AlbumRecipe& recipe, bool restarts, Dice dice) {
-    Recipe recipe = randomRecipe(restarts, dice);
+    Shot shot = randomShot(restarts, dice);
     const auto wanted = static_cast<double>(dice.between(recipe.smallest, recipe.largest));
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-        Bytes photo = follow(recipe, source, dice);
+        Bytes photo = develop(shot, source, dice);
         const double factor = wanted / static_cast<double>(photo.size());
         const bool isInRange = recipe.smallest <= photo.size() && photo.size() <= recipe.largest;
         if (isInRange && (attempt >= kAimedAttempts || (factor > 0.5 && factor < 2))) return photo;
-        recipe.resize(factor);
+        shot.resize(factor);
     }
     throw std::runtime_error("cannot make a photo of that size from " + source.string());
 }
