@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "support/DefaultParams.h"
 #include "support/DiagnosticCapture.h"
 #include "support/MemoryMedium.h"
 #include "support/Photos.h"
@@ -23,17 +24,9 @@ Bytes photo(size_t source) {
 }
 
 FragweaveParams defaultsWithTimeLimit(int32_t seconds) {
-    const JpegReassemblySettings defaults;
-    return {.max_number_calls = defaults.max_number_calls,
-            .max_fragments_forward_search = defaults.max_fragments_forward_search,
-            .max_fragments_backward_search = defaults.max_fragments_backward_search,
-            .threshold_fwd = defaults.threshold_fwd,
-            .threshold_bwd = defaults.threshold_bwd,
-            .threshold_sequential = defaults.threshold_sequential,
-            .threshold_ignore_match = defaults.threshold_ignore_match,
-            .ignore_zeroes = false,
-            .enforce_thresh_footer_fragment = true,
-            .secs_forced_termination = seconds};
+    FragweaveParams params = defaultParams();
+    params.secs_forced_termination = seconds;
+    return params;
 }
 
 TEST(WindowSize, HoldsAllRangesUpToALimit) {

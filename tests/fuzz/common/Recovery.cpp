@@ -2,6 +2,7 @@
 
 #include "disk/CorvaneDisk.h"
 #include "fuzz/common/Fuzzer.h"
+#include "support/DefaultParams.h"
 #include "support/MemoryMedium.h"
 #include "support/TempStore.h"
 #include "ui_driver/KVX.h"
@@ -10,17 +11,9 @@ namespace Reassembly::test {
 namespace {
 
 FragweaveParams paramsFor(const RecoveryOptions& options) {
-    const JpegReassemblySettings defaults;
-    return {.max_number_calls = defaults.max_number_calls,
-            .max_fragments_forward_search = defaults.max_fragments_forward_search,
-            .max_fragments_backward_search = defaults.max_fragments_backward_search,
-            .threshold_fwd = defaults.threshold_fwd,
-            .threshold_bwd = defaults.threshold_bwd,
-            .threshold_sequential = defaults.threshold_sequential,
-            .threshold_ignore_match = defaults.threshold_ignore_match,
-            .ignore_zeroes = options.ignoreZeroes,
-            .enforce_thresh_footer_fragment = true,
-            .secs_forced_termination = 0};
+    FragweaveParams params = defaultParams();
+    params.ignore_zeroes = options.ignoreZeroes;
+    return params;
 }
 
 void scan(io::InputStream& stream, const RecoveryOptions& options, PartitionInformationManager& store) {
