@@ -121,6 +121,21 @@ TEST(RecoveredFileManager, PreviewsComeFromTheThumbnailAndTheFileIsReadOnce) {
     EXPECT_EQ(partition.reads, reads);
 }
 
+TEST(RecoveredFileManager, PreviewsAPhotoWithStrayBytesBeforeItsEnd) {
+    const auto padded = [](Bytes jpeg) {
+        jpeg.insert(jpeg.end() - 2, {0x00, 0x5A, 0x01});
+        return jpeg;
+    };
+    Partition partition(
+        {{FileType::Jpeg, padded(withExif(rose("400x300", "jpg"), {.thumbnail = padded(rose("120x160", "jpg"))}))}});
+    RecoveredFileManager& manager = partition.manager;
+    const FileRecord& file = partition.files[0];
+    EXPECT_EQ(identify(manager.getScaledImage(file, {.width = 200, .height = 200, .force = true})), "BMP3 200x200");
+    EXPECT_EQ(
+        identify(manager.getScaledImage(file, {.width = 200, .height = 200, .useFullImage = true, .keepAspect = true})),
+        "BMP3 200x150");
+}
+
 TEST(RecoveredFileManager, ForgetsARecordThatWasReplaced) {
     Partition partition({{FileType::Jpeg, rose("30x20", "jpg")}, {FileType::Jpeg, rose("50x40", "jpg")}});
     FileRecord file = partition.files[0];

@@ -60,6 +60,11 @@ enum class JpegStatusCode : int32_t {
     return code >= JpegStatusCode::WrongPhase;
 }
 
+/// An error that leaves the image unfinished. Stray bytes in a picture that decodes to its end are no failure.
+[[nodiscard]] constexpr bool isFailure(JpegStatusCode code) {
+    return isError(code) && code != JpegStatusCode::CompleteWithGarbage;
+}
+
 /// Oddities that do not stop a decode.
 enum class JpegWarning : uint32_t {
     BadApp0 = 0x02,

@@ -65,7 +65,7 @@ bool runJpegDecoder(JpegDecoderState& state, uint64_t carriedBytes, JpegDecodeSt
     } while (status.status == Running);
     state.input.discardConsumed();
 
-    const bool failed = state.phase == Phase::Start || (isError(status.status) && status.status != CompleteWithGarbage);
+    const bool failed = state.phase == Phase::Start || isFailure(status.status);
     if (state.sosSeen) {
         state.reportMcus(status);
         status.score = failed ? kWorstScore : seamScore(state, status, mcusAtEntry);

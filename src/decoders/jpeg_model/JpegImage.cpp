@@ -55,7 +55,7 @@ bool decodeJpegAll(JpegDecoderState& state, ByteView data, int scaleX, int scale
     do {
         const ByteView piece = firstPiece(data);
         data = data.from(piece.size());
-        if (!decodeJpegBuffer(state, piece, status) || isError(status.status)) return false;
+        if (!decodeJpegBuffer(state, piece, status) || isFailure(status.status)) return false;
         if (afterEachPiece && !afterEachPiece()) return false;
     } while (status.status == JpegStatusCode::NeedsMoreData && !data.empty());
     return true;

@@ -16,8 +16,8 @@ Bytes pixelsOf(ByteView jpeg, PixelKind kind, int scaleX = 1, int scaleY = 1) {
     return {image.bytes().begin(), image.bytes().end()};
 }
 
-Bytes djpegPixels(ByteView jpeg, const std::string& options, size_t size) {
-    const Bytes file = run("djpeg -nosmooth -dct int " + options, jpeg);
+Bytes djpegPixels(ByteView jpeg, const std::string& options, size_t size, const std::string& exitTest = "") {
+    const Bytes file = run("djpeg -nosmooth -dct int " + options + " " + exitTest, jpeg);
     return {file.end() - size, file.end()};
 }
 
@@ -96,6 +96,20 @@ TEST(JpegImage, ShowsACutFileAsFarAsItGoes) {
     EXPECT_TRUE(pixelsOf(TinyJpeg{.data = {}, .end = {}}.bytes(), PixelKind::Bmp).empty());
 }
 
+// Some cameras pad the data before the end marker. The picture is whole all the same.
+TEST(JpegImage, ShowsAWholeImageWithStrayBytesBeforeItsEnd) {
+    for (const std::string options : {"-sample 2x2", "-progressive", "-grayscale -restart 1"}) {
+        const Bytes jpeg = photoJpeg(options, kWidth, kHeight);
+        Bytes padded(jpeg.begin(), jpeg.end() - 2);
+        append(padded, Bytes{0x00, 0x5A, 0x01, 0xA5, 0x00, 0xFF, 0xD9});
+        ASSERT_EQ(decodeWhole(padded).status, JpegStatusCode::CompleteWithGarbage) << options;
+
+        // djpeg warns of the extraneous bytes, and says so by its exit status.
+        const Bytes expected = djpegPixels(padded, "-rgb", 3 * kWidth * kHeight, "|| [ $? -eq 2 ]");
+        EXPECT_TRUE(pixelsOf(padded, PixelKind::Rgb) == expected) << options;
+    }
+}
+
 TEST(JpegImage, SurvivesDamage) {
     for (const std::string options : {"-restart 2B", "-progressive -restart 1", "-grayscale -progressive"}) {
         const Bytes jpeg = photoJpeg(options, 40, 24);
@@ -107,7 +121,7 @@ TEST(JpegImage, SurvivesDamage) {
             EXPECT_EQ(inBlocks.status, whole.status) << options << ' ' << seed;
             EXPECT_EQ(inBlocks.mcusDecoded, whole.mcusDecoded) << options << ' ' << seed;
             const bool shown = !pixelsOf(broken, PixelKind::Bmp, 8, 8).empty();
-            EXPECT_FALSE(shown && isError(whole.status)) << options << ' ' << seed;
+            EXPECT_FALSE(shown && isFailure(whole.status)) << options << ' ' << seed;
         }
     }
 }
