@@ -151,7 +151,6 @@ TEST(PartitionMap, DoesNotBelieveImpossibleGptFields) {
         {"entries out of reach: the whole disk", kHeader + 72, 8, UINT64_MAX, {0}},
         {"too many entries: the whole disk as well", kHeader + 80, 4, UINT32_MAX, {0, 40, 1000}},
         {"entries of no size: the MBR", kHeader + 84, 4, 0, {1}},
-        {"a disk too large to address: the MBR", kHeader + 32, 8, uint64_t{1} << 60, {1}},
     };
     const Bytes good = gptDisk();
     for (const auto& row : kCases) {
@@ -162,6 +161,39 @@ TEST(PartitionMap, DoesNotBelieveImpossibleGptFields) {
             if (type != Gap && type != SmallGap) starts.push_back(first);
         }
         EXPECT_EQ(starts, row.starts) << row.what;
+    }
+}
+
+TEST(PartitionMap, ADamagedBackupFieldNeitherHidesPartitionsNorReachesBeyondTheMedium) {
+    constexpr size_t kBackupField = kSector + 32;
+    constexpr size_t kSecondStart = 2 * kSector + 128 + 32;
+    const struct {
+        const char* what;
+        uint64_t backup;
+    } kCases[] = {
+        {"at sector 0", 0},
+        {"before the usable space", 33},
+        {"before the end of a partition", 1500},
+        {"beyond the medium", uint64_t{1} << 40},
+        {"beyond any address", UINT64_MAX},
+    };
+    for (const auto& [what, backup] : kCases) {
+        Bytes disk = gptDisk();
+        putField(disk, kBackupField, backup, 8, ByteOrder::Little);
+        auto map = readMap(disk);
+        EXPECT_EQ(map.scheme, PartitionMapScheme::Gpt) << what;
+        EXPECT_EQ(map.diskBytes, 2000 * kSector) << what;
+        EXPECT_THAT(placesOf(map), ElementsAre(Place(SmallGap, 1, 39), Place(Standard, 40, 100), Place(Gap, 140, 860),
+                                               Place(Standard, 1000, 967), Place(SmallGap, 1967, 33)))
+            << what;
+
+        // Nothing could be read of a partition that begins beyond the medium.
+        putField(disk, kSecondStart, 5000, 8, ByteOrder::Little);
+        putField(disk, kSecondStart + 8, 6000, 8, ByteOrder::Little);
+        map = readMap(disk);
+        EXPECT_THAT(placesOf(map),
+                    ElementsAre(Place(Gap, 1, 999), Place(Standard, 1000, 967), Place(SmallGap, 1967, 33)))
+            << what;
     }
 }
 
