@@ -80,6 +80,7 @@ io::FileLayout FileAllocationTable::followChain(BlockNumber first) {
         if (!seen.insert(run)) break;
         chain.append(run);
         cluster = run.last();
+        if (runsOffTheEnd(cluster)) break;
     }
     return chain;
 }
@@ -89,6 +90,12 @@ io::BlockRange FileAllocationTable::runFrom(BlockNumber first) {
     BlockNumber last = first;
     while (getFatEntry(last) == last + 1 && geometry_.isDataCluster(last + 1) && mayEnter(last + 1)) ++last;
     return {first, last};
+}
+
+/// The last cluster goes on to the next as if the volume had one more: the run ends with the volume, and what lies
+/// on the volume is still the file's.
+bool FileAllocationTable::runsOffTheEnd(BlockNumber cluster) const {
+    return cluster + 1 == geometry_.entryCount() && getFatEntry(cluster) == cluster + 1;
 }
 
 bool FileAllocationTable::mayEnter(BlockNumber cluster) {

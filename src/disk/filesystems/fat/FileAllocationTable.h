@@ -26,7 +26,8 @@ public:
     [[nodiscard]] int64_t countFreeClusters() const;
     [[nodiscard]] io::BlockLayout freeClusters() const;
 
-    /// The clusters of the chain that begins with `first`, and a marker when it ends badly. A loop ends it.
+    /// The clusters of the chain that begins with `first`, and a marker when it ends badly: when it leads to a free
+    /// cluster, or jumps to one that the volume does not have. A loop ends it, and so does the volume's end.
     ///
     /// Cross-linked files share clusters, but only so many of them get the shared part: else a forged volume could
     /// have a million files go through the same million clusters.
@@ -38,6 +39,7 @@ private:
     [[nodiscard]] int64_t getFat12Entry(BlockNumber cluster) const;
     [[nodiscard]] int64_t getFat32Entry(BlockNumber cluster) const;
     io::BlockRange runFrom(BlockNumber first);
+    [[nodiscard]] bool runsOffTheEnd(BlockNumber cluster) const;
     bool mayEnter(BlockNumber cluster);
 
     FATGeometry geometry_;

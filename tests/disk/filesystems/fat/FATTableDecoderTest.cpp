@@ -113,9 +113,12 @@ TEST(FATGeometry, TheNumberOfClustersGivesTheKindAndMustFitTheTable) {
 TEST_F(FATTableDecoderTest, EveryChainEnds) {
     constexpr int kLast = Volume::kLastCluster;
     const std::tuple<std::string, std::vector<uint16_t>, io::FileLayout> kCases[] = {
-        {"BACK", {20, 21, 10, 0xFFF8}, {{20, 21}, {10, 10}}},       {"LOOP", {30, 31, 40, 31}, {{30, 31}, {40, 40}}},
-        {"TOFREE", {50, 52, 0}, {{50, 50}, {52, 52}, {0, 0}}},      {"TOBAD", {60, 0xFFF7}, {{60, 60}, {-2, -2}}},
-        {"OFFEND", {kLast, kLast + 1}, {{kLast, kLast}, {-2, -2}}}, {"EMPTY", {0}, {{0, 0}}},
+        {"BACK", {20, 21, 10, 0xFFF8}, {{20, 21}, {10, 10}}},
+        {"LOOP", {30, 31, 40, 31}, {{30, 31}, {40, 40}}},
+        {"TOFREE", {50, 52, 0}, {{50, 50}, {52, 52}, {0, 0}}},
+        {"TOBAD", {60, 0xFFF7}, {{60, 60}, {-2, -2}}},
+        {"OFFEND", {kLast - 1, kLast, kLast + 1}, {{kLast - 1, kLast}}},
+        {"EMPTY", {0}, {{0, 0}}},
     };
     for (const auto& [name, links, layout] : kCases) {
         volume.add(kRoot, (name + "           ").substr(0, 11), kFile, links[0]);
