@@ -251,8 +251,10 @@ const io::BlockLayout* CorvaneDisk::getBlockLayout() const {
     return current_.freeSpaceCollected ? &current_.entry->unallocated : nullptr;
 }
 
+/// A partition without a file system that was recognised has no data area of its own to begin later.
 int64_t CorvaneDisk::getFileSystemOffset() const {
-    return current_.entry ? current_.entry->configuration.byteOffset - current_.offset : 0;
+    if (!current_.fileSystemInitialized) return 0;
+    return current_.entry->configuration.byteOffset - current_.offset;
 }
 
 bool CorvaneDisk::hasFileSystem() const {

@@ -108,14 +108,17 @@ TEST_F(CorvaneDiskTest, OverridesMoveTheScanAndTheByteStreamAlike) {
 
     ASSERT_TRUE(disk.overridePartition(0, 4000));
     EXPECT_EQ(configuration.positionOf(1), kBlankOffset + 4000 + 512);
-    EXPECT_EQ(disk.getFileSystemOffset(), 4000);
+    EXPECT_EQ(disk.getFileSystemOffset(), 0) << "no file system was recognised";
     EXPECT_EQ(disk.getTotalClusterCount(), 129);
 
     ASSERT_TRUE(disk.overrideDisk(kFar + 4097, 4096, kFar));
     EXPECT_FALSE(disk.overridePartition(-1, 0) || disk.overridePartition(512, -1));
     EXPECT_EQ(configuration.positionOf(1), kFar + 4096);
-    EXPECT_EQ(disk.getPartitionOffset() + disk.getFileSystemOffset(), kFar);
+    EXPECT_EQ(disk.getPartitionOffset() + disk.getFileSystemOffset(), 0);
     EXPECT_EQ(disk.getTotalClusterCount(), 2);
+
+    ASSERT_TRUE(disk.analyzePartition(kFat) && disk.overridePartition(2048, 4096));
+    EXPECT_EQ(disk.getFileSystemOffset(), 4096);
 }
 
 TEST_F(CorvaneDiskTest, AStoreNeedsANewFileAndGoesWhenItsPartitionIsAnalysedAgain) {
