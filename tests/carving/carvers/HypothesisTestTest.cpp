@@ -5,6 +5,7 @@
 #include "carving/carvers/sht/SHTCollation.h"
 #include "carving/carvers/sht/SHTScorerJpeg.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "decoders/jpeg_model/JpegDecoder.h"
 #include "support/DiagnosticCapture.h"
 #include "support/MemoryMedium.h"
 #include "support/Photos.h"
@@ -171,6 +172,20 @@ TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {
     medium.insert(medium.begin() + 2, comment.begin(), comment.end());
     medium.resize(24 * kBlock);
     EXPECT_EQ(carve(medium), (Carve{Stop, 2}));
+}
+
+TEST_F(JpegHypothesisTest, FollowsALargeProgressiveImageToItsEnd) {
+    // A camera's twelve megapixels, some megabytes of scans that give no seams to score.
+    const Bytes whole = encodeJpeg(cropPhoto(scoringPhotos()[8], {4000, 3000}), "-progressive -quality 95");
+    ASSERT_GT(whole.size(), 3 << 20);
+    Bytes medium = whole;
+    append(medium, noise(8 * kBlock));
+    EXPECT_EQ(carve(medium), (Carve{EndFound, lastBlockOf(whole.size())}));
+
+    JpegDecodeStatus header;
+    ASSERT_TRUE(parseJpegHeader(whole, header));
+    put(medium, whole.size() / 2, noise(whole.size() / 2));
+    EXPECT_EQ(carve(medium), (Carve{Stop, lastBlockOf(header.headerLength)}));
 }
 
 TEST_F(JpegHypothesisTest, RefusesAnImageOfTwoHundredMillionPixels) {

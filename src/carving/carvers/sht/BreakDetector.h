@@ -20,8 +20,6 @@ public:
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
     /// The end of the run when no more evidence will come.
     [[nodiscard]] BlockNumber bestEnd() const;
-    /// The first block that had a seam to score.
-    [[nodiscard]] std::optional<BlockNumber> firstScoredBlock() const { return firstScoredBlock_; }
 
 private:
     void leaveUndecided(double score);

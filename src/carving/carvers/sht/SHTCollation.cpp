@@ -1,7 +1,5 @@
 #include "carving/carvers/sht/SHTCollation.h"
 
-#include <algorithm>
-
 #include "carving/carvers/sht/BreakDetector.h"
 #include "carving/carvers/sht/ExifThumbnail.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
@@ -30,8 +28,6 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
             case ScoreStatus::EndOfImage: return {CarveResult::EndFound, block};
             case ScoreStatus::TooLarge:
             case ScoreStatus::DecoderError: return {CarveResult::Stop, detector.bestEnd()};
-            case ScoreStatus::ProgressiveLimit:
-                return {CarveResult::Stop, std::max(start, detector.firstScoredBlock().value_or(start) - 1)};
             case ScoreStatus::NotScoredYet:
             case ScoreStatus::Scored: detector.weigh(block, score);
         }

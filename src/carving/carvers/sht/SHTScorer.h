@@ -15,7 +15,6 @@ enum class ScoreStatus : int32_t {
     NotScoredYet = 4,  ///< In the headers or the first row of MCUs, which has no row above it.
     Scored = 5,
     EndOfImage = 6,
-    ProgressiveLimit = 7,  ///< Progressive scans have no seams, so they are followed only so far.
 };
 
 inline constexpr double kWorstScore = 1;

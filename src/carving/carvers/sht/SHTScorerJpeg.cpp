@@ -8,17 +8,11 @@
 #include "utils/Zeros.h"
 
 namespace Reassembly {
-namespace {
-
-constexpr uint64_t kMostProgressiveBytes = 2 << 20;
-
-}  // namespace
 
 struct SHTScorerJpeg::Image {
     JpegDecoderState decoder;
     JpegDecodeStatus status;
     BlockNumber headerId = kNoBlock;
-    uint64_t bytesFed = 0;
 };
 
 SHTScorerJpeg::SHTScorerJpeg() {
@@ -37,7 +31,6 @@ BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
     if (!image_) return {ScoreStatus::DecoderError, kWorstScore};
     JpegDecodeStatus& status = image_->status;
     const bool geometryKnown = getMcusPerRow() != 0;
-    image_->bytesFed += bytes.size();
     if (geometryKnown && ignoreZeroes_) status.options.zeroHandlingOption = kIgnoreZeroesOption;
 
     const bool decoded = decodeJpegBuffer(image_->decoder, bytes, status) && !isError(status.status);
@@ -48,7 +41,6 @@ BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
     }
     if (!decoded) return {ScoreStatus::DecoderError, kWorstScore};
     if (status.status == JpegStatusCode::Complete) return {ScoreStatus::EndOfImage, status.score};
-    if (status.progressive && image_->bytesFed > kMostProgressiveBytes) return {ScoreStatus::ProgressiveLimit, 0};
     if (!geometryKnown || status.mcusDecoded <= getMcusPerRow()) return {ScoreStatus::NotScoredYet, 0};
     return {ScoreStatus::Scored, status.score, isAllZeros(bytes)};
 }
