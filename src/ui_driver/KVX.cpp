@@ -127,6 +127,7 @@ void KVX::releaseCollationObjects() {
     hasLeftovers_ = false;
     passUsedNothing_ = false;
     lostEdgeHeader_ = false;
+    mappingFailed_ = false;
     replace(reassembly_);
     bins_ = {};
     replace(engine_);
@@ -137,7 +138,7 @@ void KVX::releaseCollationObjects() {
 }
 
 bool KVX::collate(io::BlockLayout& collated) {
-    if (cancelled_ || !isLoaded_) return false;
+    if (cancelled_ || !isLoaded_ || mappingFailed_) return false;
     stage_ = Stage::Collation;
     hasLeftovers_ = true;
     const bool completed = engine_->doCollation(collated);
@@ -146,14 +147,17 @@ bool KVX::collate(io::BlockLayout& collated) {
 }
 
 bool KVX::isThereMoreToMap() const {
-    if (!window_ || !window_->stream().is_open()) return false;
+    if (!isLoaded_ || mappingFailed_ || !window_->stream().is_open()) return false;
+    // Blocks that a failed read or a lost edge header cost keep it true, so that the scan ends with a failed move.
     return window_->hasMoreToLoad() || window_->hadShortRead() || lostEdgeHeader_;
 }
 
 bool KVX::mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn) {
-    if (cancelled_ || !isLoaded_) return false;
+    if (!isLoaded_ || mappingFailed_) return false;
+    if (cancelled_) return failMapping();
     if (collated.empty() && !passUsedNothing_) return refuse("_WARNING_ UsedBlockLayout size is 0");
-    if (hasLeftovers_ && !recordLeftovers(reassemblyOn)) return false;
+    // Past this point a failure would only come again: the store refuses, or the window cannot be moved.
+    if (hasLeftovers_ && !recordLeftovers(reassemblyOn)) return failMapping();
 
     diagnose(reassemblyOn ? "_INFO_ Delete Only Complete (Fragweaving On): true "
                           : "_INFO_ Delete Only Complete (Fragweaving Off): false");
@@ -164,11 +168,16 @@ bool KVX::mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize
     replace(reassembly_);
     stage_ = Stage::Collation;
 
-    if (!move.forward(reassemblyOn)) return false;
+    if (!move.forward(reassemblyOn)) return failMapping();
     passUsedNothing_ = false;
     lostEdgeHeader_ |= move.lostEdgeHeader();
     diagnose("_INFO_ mapnext done");
     return true;
+}
+
+bool KVX::failMapping() {
+    mappingFailed_ = true;
+    return false;
 }
 
 int32_t KVX::getProgress() const {

@@ -67,10 +67,12 @@ public:
                         io::InputStream& stream);
     /// Records the window's complete files and bins the rest. Adds the blocks that it dealt with to `collated`.
     bool collate(io::BlockLayout& collated);
-    /// Stays true when a failed read has cost blocks, so that such a scan ends with a failed `mapNextBlocksInDisk` and
-    /// is not taken for a whole one.
+    /// True while part of the scan is left. It stays true when a failed read or a lost edge header has cost blocks, so
+    /// that such a scan, like a stopped one, ends with a failed `mapNextBlocksInDisk` and is not taken for a whole one.
     [[nodiscard]] bool isThereMoreToMap() const;
     /// Moves the window on. What the last `collate` left incomplete is recorded first, unless the caller has done so.
+    /// After a stop, or once the records could not be kept or the window could not be moved, it fails for good, and
+    /// `collate` and `isThereMoreToMap` are false from then on.
     bool mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn);
 
     /// Reassembles the window's JPEGs and records its other incomplete images. 1, or -1 when it was stopped, ran out
@@ -104,6 +106,8 @@ private:
     ReassemblyResult jpegRecovery(const Bin& bin, const HeaderPtrContainer& headers,
                                   PartitionInformationManager& store);
     bool recordLeftovers(bool reassemblyOn);
+    /// Ends the scan after a stop or a move that failed for good. Returns false.
+    bool failMapping();
 
     /// The former object is destroyed outside the lock, once no polling thread can reach it.
     template <class Polled>
@@ -132,6 +136,8 @@ private:
     bool passUsedNothing_ = false;
     /// The blocks of an edge header left the window unscanned, because nothing could be read to go with them.
     bool lostEdgeHeader_ = false;
+    /// The scan was stopped, or a move of the window failed and would fail again: nothing more is mapped or collated.
+    bool mappingFailed_ = false;
 
     /// Held by a polling thread while it uses the two objects below, and by the working thread to replace one.
     mutable std::mutex pollLock_;

@@ -227,6 +227,52 @@ TEST_F(WindowsTest, TheScanGoesOnAfterALostEdgeHeaderButIsNotCalledWhole) {
     EXPECT_TRUE(scan.recordOf(BrokenLater) && scan.recordOf(Truncated));
 }
 
+TEST_F(WindowsTest, ALoopOnWhetherThereIsMoreToMapEndsWhateverTheMediumDoes) {
+    std::optional<DiagnosticCapture> log;
+    const auto failsAt = [&](BlockNumber block, bool forGood = true) {
+        return [=, &log](int64_t offset, int64_t length) -> std::optional<MemoryDevice::ReadResult> {
+            const int64_t bad = block * kCluster;
+            if (offset > bad || offset + length <= bad || (!forGood && log->contains("Edge header lost"))) return {};
+            return offset == bad ? MemoryDevice::ReadResult{.error = EIO}
+                                 : MemoryDevice::ReadResult{.bytes = bad - offset};
+        };
+    };
+    struct Case {
+        const char* medium;
+        MemoryDevice::Fault fault;
+        bool stopped = false;
+    };
+    const Case cases[] = {
+        {"sound", {}},
+        {"unreadable in the middle of a window's last range", failsAt(2300)},
+        {"unreadable where the window moves to", failsAt(200 + kChunk)},
+        {"unreadable while the edge header waits", failsAt(200 + kChunk, false)},
+        {"sound, but stopped", {}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.medium);
+        log.reset();
+        log.emplace();
+        MemoryStream medium(readFile(card.image), test.fault);
+        CardScan scan(card);
+        ASSERT_EQ(scan.load(blocks, medium), LoadResult::Loaded);
+
+        // The loop of a user interface that trusts `isThereMoreToMap` alone. The bound turns a hang into a failure.
+        io::BlockLayout collated;
+        bool failed = !scan.engine.collate(collated);
+        if (test.stopped) scan.engine.stopProcess();
+        int moves = 0;
+        for (; scan.engine.isThereMoreToMap() && moves < 10; ++moves) {
+            failed |= !scan.engine.mapNextBlocksInDisk(collated, kCluster, true);
+            collated.clear();
+            failed |= !scan.engine.collate(collated);
+        }
+        EXPECT_LT(moves, 10);
+        EXPECT_EQ(failed, test.fault || test.stopped);
+        EXPECT_EQ(scan.engine.recoverAllImages(scan.store) == 1, !test.stopped);
+    }
+}
+
 TEST_F(WindowsTest, APhotoThatTheEndOfTheMediumCutsOffIsRecordedAsFarAsItGoes) {
     resize_file(card.image, (200 + kChunk - 2) * kCluster);
     CardScan scan(card);

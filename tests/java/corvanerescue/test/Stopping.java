@@ -23,7 +23,8 @@ public final class Stopping {
         }
 
         Check.that(engine.getProgress() > 0, "the progress moved");
-        Check.that(engine.isThereMoreToMap(), "the scan ended before the medium did");
+        Check.that(engine.getCollationProgress() < 100, "the scan ended before the medium did");
+        Check.that(!engine.mapNextBlocksInDisk(true) && !engine.isThereMoreToMap(), "nothing more is mapped");
         Check.equal(engine.recoverAllImages(), -1, "a reassembly after the stop");
         engine.closeEverything();
     }
