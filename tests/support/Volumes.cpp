@@ -17,7 +17,15 @@ std::string onVolume(const std::string& path) {
 }  // namespace
 
 FatVolume::FatVolume(int64_t kibibytes, const std::string& options) {
-    run(concatenate("mkfs.vfat --invariant ", options, " -C ", shellWord(image_), ' ', kibibytes));
+    format_ = concatenate("mkfs.vfat --invariant ", options, ' ');
+    run(concatenate(format_, " -C ", shellWord(image_), ' ', kibibytes));
+}
+
+FatVolume::FatVolume(std::filesystem::path image, int64_t kibibytes, const std::string& options)
+    : image_(std::move(image)) {
+    std::filesystem::remove(image_);
+    format_ = concatenate("mkfs.vfat --invariant ", options, ' ');
+    run(concatenate(format_, " -C ", shellWord(image_), ' ', kibibytes));
 }
 
 void FatVolume::makeFolder(const std::string& path) {
@@ -40,16 +48,42 @@ void FatVolume::remove(const std::string& path) {
     forgetAllocationHint();
 }
 
+void FatVolume::removeAll(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths) (list += onVolume(path)) += '\n';
+    // The list goes through xargs: a command line cannot be as long as it may be.
+    run("MTOOLS_SKIP_CHECK=1 xargs mdel -i " + shellWord(image_), bytesOf(list));
+}
+
+void FatVolume::reformat() {
+    run(format_ + shellWord(image_) + " >/dev/null");
+}
+
+io::FileLayout FatVolume::clustersOf(const std::string& path) const {
+    // Such as "::/DCIM/A.JPG <3-76><90-91><95>".
+    const Bytes listing = mtools("mshowfat", onVolume(path));
+    std::string_view text = ByteView(listing).text();
+    io::FileLayout layout;
+    for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
+        const size_t close = text.find('>', open);
+        const std::string range(text.substr(open + 1, close - open - 1));
+        const size_t dash = range.find('-');
+        const BlockNumber first = std::stoll(range.substr(0, dash));
+        layout.append({first, dash == std::string::npos ? first : std::stoll(range.substr(dash + 1))});
+    }
+    return layout;
+}
+
 int64_t FatVolume::freeBytes() const {
     const Bytes digits = mtools("mdir", "-a :: | grep 'bytes free' | tr -dc 0-9");
     return std::stoll(std::string(ByteView(digits).text()));
 }
 
-Bytes FatVolume::mtools(const std::string& tool, const std::string& arguments) const {
-    return run("MTOOLS_SKIP_CHECK=1 " + tool + " -i " + shellWord(image_) + ' ' + arguments);
+Bytes FatVolume::mtools(const std::string& tool, const std::string& arguments, ByteView input) const {
+    return run("MTOOLS_SKIP_CHECK=1 " + tool + " -i " + shellWord(image_) + ' ' + arguments, input);
 }
 
-/// FAT32 remembers where the last allocation ended, in its second sector.
+/// FAT32 keeps the hint in its second sector. FAT12 and FAT16 have none.
 void FatVolume::forgetAllocationHint() {
     constexpr int64_t kHintOffset = 492;
     std::fstream file(image_, std::ios::in | std::ios::out | std::ios::binary);

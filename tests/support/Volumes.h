@@ -3,7 +3,9 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "io/FileLayout.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 
@@ -18,6 +20,8 @@ public:
 
     /// `options` go to mkfs.vfat, such as "-F 16 -s 4 -n CARD".
     explicit FatVolume(int64_t kibibytes, const std::string& options = "");
+    /// The same, in an image file of the caller's, which stays when this goes.
+    FatVolume(std::filesystem::path image, int64_t kibibytes, const std::string& options);
 
     void makeFolder(const std::string& path);
     void addFile(const std::string& path, ByteView content, std::time_t modified = kDefaultTime);
@@ -26,6 +30,16 @@ public:
     /// Deletes a file, or a folder with all that it holds. Its clusters are the first to be used again, so a larger
     /// file that is added next becomes fragmented.
     void remove(const std::string& path);
+    /// Deletes many files at once, without forgetting the allocation hint.
+    void removeAll(const std::vector<std::string>& paths);
+    /// Makes the next copy take the first free clusters, as after a deletion. FAT32 keeps a hint of where the last
+    /// allocation ended, and mtools goes on from there.
+    void forgetAllocationHint();
+    /// Formats the volume again, as a quick format does: the tables and the root folder are new, the data stay.
+    void reformat();
+
+    /// The clusters of a file, in its order, as mtools reads them from the table.
+    [[nodiscard]] io::FileLayout clustersOf(const std::string& path) const;
 
     /// As mtools counts them.
     [[nodiscard]] int64_t freeBytes() const;
@@ -33,11 +47,11 @@ public:
     [[nodiscard]] Bytes bytes() const { return readFile(image_); }
 
 private:
-    Bytes mtools(const std::string& tool, const std::string& arguments) const;
-    void forgetAllocationHint();
+    Bytes mtools(const std::string& tool, const std::string& arguments, ByteView input = {}) const;
 
     TempDir folder_;
     std::filesystem::path image_ = folder_ / "volume.img";
+    std::string format_;
 };
 
 /// An empty disk that sfdisk has partitioned by a script, such as "label: gpt\n start=2048, size=4096".

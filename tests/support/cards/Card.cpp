@@ -24,28 +24,13 @@ int64_t defaultSize(const Album& album, int32_t clusterSize) {
     return roundUp(bytes + bytes / 2, kMiB) + kMiB;
 }
 
-/// An empty card. Where its clusters lie is read from the boot sector that mkfs wrote.
+/// An empty card, made by mkfs.
 Card format(const std::filesystem::path& image, int64_t size, int32_t clusterSize) {
     const int64_t clusters = size / clusterSize;
     const char* width = clusters > 66'000 ? "-F 32" : clusters > 8'000 ? "-F 16" : "";
-    const Bytes sector = run(concatenate("rm -f ", shellWord(image), " && mkfs.vfat --invariant ", width, " -s ",
-                                         clusterSize / kSectorSize, " -C ", shellWord(image), ' ', size / 1024,
-                                         " >&2 && head -c ", kSectorSize, ' ', shellWord(image)));
-
-    const ByteView boot(sector);
-    const int64_t reservedSectors = boot.u16le(14);
-    const int64_t tables = boot.u8(16);
-    const int64_t rootEntries = boot.u16le(17);
-    const int64_t sectors = boot.u16le(19) != 0 ? boot.u16le(19) : boot.u32le(32);
-    const int64_t tableSectors = boot.u16le(22) != 0 ? boot.u16le(22) : boot.u32le(36);
-    const int64_t dataOffset = (reservedSectors + tables * tableSectors) * kSectorSize +
-                               roundUp(rootEntries * kDirectoryEntrySize, kSectorSize);
-    const int64_t dataClusters = (sectors * kSectorSize - dataOffset) / clusterSize;
-    const int64_t rootClusters = rootEntries == 0 ? 1 : 0;
-    return {.image = image,
-            .geometry = {.blockSize = clusterSize, .byteOffset = dataOffset, .firstBlock = kFirstCluster},
-            .freeClusters = {kFirstCluster + rootClusters, kFirstCluster + dataClusters - 1},
-            .layouts = {}};
+    run(concatenate("rm -f ", shellWord(image), " && mkfs.vfat --invariant ", width, " -s ", clusterSize / kSectorSize,
+                    " -C ", shellWord(image), ' ', size / 1024, " >&2"));
+    return fatCard(image);
 }
 
 /// Shares out the clusters that the pieces leave: a gap of random length, but at least one cluster, after each piece
@@ -72,6 +57,27 @@ Bytes clustersOf(const Piece& piece, const Album& album, const CardRecipe& recip
 }
 
 }  // namespace
+
+Card fatCard(const std::filesystem::path& image) {
+    const Bytes sector = run(concatenate("head -c ", kSectorSize, ' ', shellWord(image)));
+    const ByteView boot(sector);
+    const int64_t clusterSize = boot.u16le(11) * boot.u8(13);
+    const int64_t reservedSectors = boot.u16le(14);
+    const int64_t tables = boot.u8(16);
+    const int64_t rootEntries = boot.u16le(17);
+    const int64_t sectors = boot.u16le(19) != 0 ? boot.u16le(19) : boot.u32le(32);
+    const int64_t tableSectors = boot.u16le(22) != 0 ? boot.u16le(22) : boot.u32le(36);
+    const int64_t dataOffset = (reservedSectors + tables * tableSectors) * kSectorSize +
+                               roundUp(rootEntries * kDirectoryEntrySize, kSectorSize);
+    const int64_t dataClusters = (sectors * kSectorSize - dataOffset) / clusterSize;
+    const int64_t rootClusters = rootEntries == 0 ? 1 : 0;
+    return {.image = image,
+            .geometry = {.blockSize = static_cast<int32_t>(clusterSize),
+                         .byteOffset = dataOffset,
+                         .firstBlock = kFirstCluster},
+            .freeClusters = {kFirstCluster + rootClusters, kFirstCluster + dataClusters - 1},
+            .layouts = {}};
+}
 
 Card makeCard(const std::filesystem::path& image, const Album& album, const CardRecipe& recipe) {
     Card card =

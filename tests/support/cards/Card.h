@@ -31,6 +31,10 @@ struct Card {
     std::vector<io::FileLayout> layouts;
 };
 
+/// Where the clusters of a FAT image lie, read from the boot sector that mkfs wrote; all of them are free, and there
+/// are no photos.
+[[nodiscard]] Card fatCard(const std::filesystem::path& image);
+
 /// Writes the image, which is the same for the same album and recipe. Throws when the photos do not fit.
 Card makeCard(const std::filesystem::path& image, const Album& album, const CardRecipe& recipe);
 
