@@ -23,10 +23,13 @@ void forgetCachedPath() {
 
 }  // namespace
 
-/// A store with the two objects that it borrows.
+/// A store with the two objects that it borrows. Its files are working space, so they go when it does.
 struct CorvaneDisk::Store {
     Store(SegmentStateManager firstState, PersistentSegment firstSegment)
         : state(std::move(firstState)), segment(std::move(firstSegment)) {}
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store() { records.removeFiles(); }
 
     SegmentStateManager state;
     PersistentSegment segment;
@@ -178,6 +181,12 @@ bool CorvaneDisk::createStore(Partition& partition, int64_t segmentSize) {
     partition.stores.push_back(std::move(store));
     partition.entry.store = &partition.stores.back()->records;
     return true;
+}
+
+void CorvaneDisk::unmapStores() {
+    for (Partition& partition : partitions_) {
+        for (const auto& store : partition.stores) store->records.unmap();
+    }
 }
 
 int64_t CorvaneDisk::getPartitionSize(int32_t index) const {

@@ -47,14 +47,18 @@ public:
     // ---- Any partition. They are numbered from 0 by their place on the drive, the gaps between them included.
 
     /// Makes the partition current and looks for its file system; finding none is no failure. Whatever was known of
-    /// the partition is dropped, its store too.
+    /// the partition is dropped, its store and the store's files too.
     bool analyzePartition(int32_t index);
 
-    /// Gives the partition a new store, whose first segment file (named in UTF-8) must not exist yet.
+    /// Gives the partition a new store, whose first segment file (named in UTF-8) must not exist yet. The store's files
+    /// are deleted when the store is dropped.
     bool setPIM(const std::string& storeFileName, int64_t segmentSize, int32_t index);
     /// The partition's store; when `setPIM` could not create it, tries again. Valid until the partition is analysed
     /// again or the drive is forgotten.
     [[nodiscard]] PartitionInformationManager* getPartitionInformationManager(int32_t index);
+    /// Gives back the address space of every store, and lets go of their files so that they can be deleted. The
+    /// records stay, and a store's file is mapped again when one of them is read.
+    void unmapStores();
 
     [[nodiscard]] int64_t getPartitionSize(int32_t index) const;
     [[nodiscard]] int32_t getFSStartingCluster(int32_t index) const;

@@ -33,6 +33,7 @@ final class PartitionScan {
         this.report = report;
     }
 
+    /** Afterwards the engine holds none of the store's files, which may then be deleted. */
     void run(Path storeFile) {
         if (!require(engine.analyzePartition(partition), "cannot be read")
                 || engine.getPartitionType(partition) == SMALL_GAP) {
@@ -40,11 +41,16 @@ final class PartitionScan {
         }
         progress.clear();
         System.out.println(describe());
-        if (!require(engine.setPIM(storeFile.toString(), 0, partition), "was not scanned: its temporary file cannot be made")
-                || !require(engine.createPartitionObjects(), "cannot be read")) {
-            return;
+        String noStore = "was not scanned: its temporary file cannot be made";
+        if (require(engine.setPIM(storeFile.toString(), 0, partition), noStore)) {
+            if (require(engine.createPartitionObjects(), "cannot be read")) {
+                scan();
+            }
+            engine.closeCorvane();
         }
+    }
 
+    private void scan() {
         boolean hasTable = engine.wasFileSystemInitialized(partition) && readFileTable();
         if (!progress.isStopped() && engine.determineBlocksForMapping(hasTable)) {
             if (hasTable) {
@@ -52,7 +58,6 @@ final class PartitionScan {
             }
             carve();
         }
-        engine.closeCorvane();
     }
 
     private String describe() {

@@ -49,6 +49,7 @@ public final class Recover {
             PhotoSaver saver = new PhotoSaver(engine, outDir, report);
             for (int partition = 0; partition < engine.getPartitionCount() && !progress.isStopped(); partition++) {
                 new PartitionScan(engine, partition, saver, progress, report).run(stores.fileFor(partition));
+                stores.release(partition);
             }
             progress.clear();
             if (progress.isStopped()) {

@@ -38,6 +38,16 @@ std::vector<RecordId> PartitionInformationManager::idsStartingAt(BlockNumber blo
     return ids;
 }
 
+void PartitionInformationManager::unmap() {
+    const std::lock_guard guard(recordLock_);
+    records_.unmap();
+}
+
+void PartitionInformationManager::removeFiles() {
+    const std::lock_guard guard(recordLock_);
+    records_.removeFiles();
+}
+
 bool PartitionInformationManager::store(RecordId id, const FileRecord& record) {
     if (!records_.contains(id)) return records_.insert(id, record);
     const auto old = fetch(id);

@@ -46,6 +46,11 @@ public:
     /// The first-block index: the records whose layout begins with `block`, in the order in which they were stored.
     [[nodiscard]] std::vector<RecordId> idsStartingAt(BlockNumber block) const;
 
+    /// Gives back the address space of the mapped segment. The next call that needs a record maps it again.
+    void unmap();
+    /// Deletes the store's files, for its owner once nobody will read the records again: none is left.
+    void removeFiles();
+
 private:
     bool store(RecordId id, const FileRecord& record);
     std::optional<FileRecord> fetch(RecordId id);

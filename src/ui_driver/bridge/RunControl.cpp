@@ -95,6 +95,8 @@ void closeCorvane(BridgeState& state) {
     state.releaseEngine();
     if (PartitionObjects* objects = state.currentObjects()) objects->collatedLayout.clear();
     state.forgetLookups();
+    // A caller that is done with the partition may then delete its store's files, and get their space back.
+    if (state.poCorvaneDisk) state.poCorvaneDisk->unmapStores();
 }
 
 void closeEverything(BridgeState& state) {

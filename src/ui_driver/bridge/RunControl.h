@@ -15,9 +15,10 @@ int32_t getProgress(BridgeState& state);
 /// Takes effect when the running operation next looks. Any thread may call.
 void stopProcess(BridgeState& state);
 
-/// Ends the scan of the current partition. Its records stay readable.
+/// Ends the scan of the current partition. Its records stay readable for as long as their files are there, but no
+/// store holds a file mapped any more.
 void closeCorvane(BridgeState& state);
-/// Ends the work with the drive. The store's files stay on disk.
+/// Ends the work with the drive, and deletes the stores' files.
 void closeEverything(BridgeState& state);
 
 }  // namespace Reassembly::bridge

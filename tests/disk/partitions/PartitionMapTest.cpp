@@ -2,6 +2,7 @@
 
 #include "disk/partitions/PartitionMapReader.h"
 #include "disk/partitions/StorageDescriptor.h"
+#include "support/BootRecords.h"
 #include "support/DiagnosticCapture.h"
 #include "support/MemoryMedium.h"
 #include "support/Volumes.h"
@@ -34,25 +35,6 @@ std::vector<Place> placesOf(const PartitionContainer& container) {
         places.emplace_back(type, byteOffset / kSector, entry.info.sizeBytes / kSector);
     }
     return places;
-}
-
-struct Slot {
-    uint8_t type = 0;
-    uint32_t first = 0;
-    uint32_t count = 0;
-    uint8_t status = 0;
-};
-
-void putBootRecord(Bytes& disk, size_t sector, const std::vector<Slot>& slots) {
-    size_t at = sector * kSector + 446;
-    for (const Slot& slot : slots) {
-        disk[at] = slot.status;
-        disk[at + 4] = slot.type;
-        putField(disk, at + 8, slot.first, 4, ByteOrder::Little);
-        putField(disk, at + 12, slot.count, 4, ByteOrder::Little);
-        at += 16;
-    }
-    putField(disk, sector * kSector + 510, 0xAA55, 2, ByteOrder::Little);
 }
 
 Bytes mbrDisk() {

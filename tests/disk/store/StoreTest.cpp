@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "support/DiagnosticCapture.h"
 #include "support/TempStore.h"
 
@@ -100,6 +102,28 @@ TEST_F(Store, ARefusedRecordLosesNothingAndLeavesNoFile) {
     EXPECT_EQ(store.find(3).value().name, photo(3).name);
     EXPECT_TRUE(store.stateIndex().contains(Active, 3));
     fill(100);
+}
+
+/// Whether the process has a file of the folder mapped.
+bool mapsAFileIn(const test::TempDir& folder) {
+    std::ifstream maps("/proc/self/maps");
+    const std::string mappings{std::istreambuf_iterator<char>(maps), {}};
+    return mappings.find(folder.path().string()) != std::string::npos;
+}
+
+TEST_F(Store, LetsGoOfItsFilesAndDeletesOnlyItsOwn) {
+    fill(300);
+    std::ofstream(folder / "store.txt").put(0);
+    ASSERT_TRUE(mapsAFileIn(folder));
+    store.unmap();
+    EXPECT_FALSE(mapsAFileIn(folder));
+    EXPECT_EQ(store.find(1).value().name, photo(1).name) << "mapped again";
+    fill(1);
+
+    store.removeFiles();
+    EXPECT_FALSE(mapsAFileIn(folder));
+    EXPECT_EQ(filesIn(folder), 1);
+    EXPECT_FALSE(store.find(1));
 }
 
 TEST(SegmentedMap, IterationPassesOverEmptySegmentsAndRebuildsTheIndex) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "disk/store/SegmentStateManager.h"
+#include "support/BootRecords.h"
 #include "support/RawFiles.h"
 #include "support/Volumes.h"
 #include "support/cards/Card.h"
@@ -128,6 +130,26 @@ TEST_F(RecoverScript, SaysWhatWentWrong) {
         EXPECT_THAT(textOf(folder / "stderr"), HasSubstr(sentence));
     }
     EXPECT_THAT(saved(), ElementsAre(testing::Key("live/a.jpg"))) << "what the cut image still held";
+}
+
+TEST_F(RecoverScript, HoldsTheStoreOfOnePartitionAtATimeAndLeavesNoMoreWhenKilled) {
+    // 300 logical partitions of one sector, each of which gets a store, on a disk of 4 MiB.
+    writeFile(folder / "chain.img", chainedLogicalPartitions(8192, 300));
+    const std::string sampleThenKill =
+        "until [ \"$(grep -c ^Partition stdout)\" -ge 200 ] || ! kill -0 $!; do\n"
+        "  du -sb tmp | cut -f1 >>sizes; sleep 0.02\n"
+        "done\n"
+        "pkill -KILL -P $!; while pgrep -P $! >/dev/null; do sleep 0.02; done\n"
+        "grep -c ^Partition stdout >shown; du -sb tmp | cut -f1 >left; rm -r tmp/*";
+    recover("chain.img out", sampleThenKill);
+    ASSERT_GE(std::stoi(textOf(folder / "shown")), 200) << textOf(folder / "stderr");
+
+    constexpr int64_t kOneStore = SegmentStateManager::kDefaultSegmentSize + (64 << 10);
+    std::istringstream sizes(textOf(folder / "sizes"));
+    int64_t peak = 0;
+    for (int64_t size = 0; sizes >> size;) peak = std::max(peak, size);
+    EXPECT_LE(peak, kOneStore);
+    EXPECT_LE(std::stoll(textOf(folder / "left")), kOneStore);
 }
 
 TEST_F(RecoverScript, StopsAtCtrlC) {
