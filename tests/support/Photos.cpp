@@ -13,14 +13,6 @@ const std::filesystem::path kSamples = "/usr/share/forensics-samples/original-fi
 
 constexpr size_t kPixelBytes = 3;
 
-PhotoSize sizeOfPpm(ByteView ppm) {
-    std::istringstream header(std::string(ppm.from(0, 32).text()));
-    std::string magic;
-    PhotoSize size;
-    header >> magic >> size.width >> size.height;
-    return size;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> measuringPhotos() {
@@ -47,19 +39,31 @@ std::vector<std::filesystem::path> scoringPhotos() {
             kSamples / "pic2/IMG_20200608_111614.jpg"};
 }
 
+PhotoSize sizeOfPpm(ByteView ppm) {
+    std::istringstream header(std::string(ppm.from(0, 32).text()));
+    std::string magic;
+    PhotoSize size;
+    header >> magic >> size.width >> size.height;
+    return size;
+}
+
 PhotoSize sizeOfPhoto(const std::filesystem::path& photo) {
     return sizeOfPpm(run(concatenate("djpeg -rgb ", shellWord(photo), " | head -c 32")));
 }
 
 Bytes cropPhoto(const std::filesystem::path& photo, const Crop& crop, int eighths) {
     const Bytes whole = run(concatenate("djpeg -rgb -scale ", eighths, "/8 ", shellWord(photo)));
-    const auto [width, height] = sizeOfPpm(whole);
-    if (crop.left + crop.width > width || crop.top + crop.height > height) {
-        throw std::out_of_range("the crop does not fit in " + photo.string());
-    }
+    const Bytes part = cropPpm(whole, crop);
+    if (part.empty()) throw std::out_of_range("the crop does not fit in " + photo.string());
+    return part;
+}
+
+Bytes cropPpm(ByteView ppm, const Crop& crop) {
+    const auto [width, height] = sizeOfPpm(ppm);
+    if (crop.left + crop.width > width || crop.top + crop.height > height) return {};
 
     const size_t stride = width * kPixelBytes;
-    const ByteView pixels = ByteView(whole).from(whole.size() - stride * height);
+    const ByteView pixels = ppm.from(ppm.size() - stride * height);
     Bytes part = bytesOf(concatenate("P6\n", crop.width, ' ', crop.height, "\n255\n"));
     for (int y = crop.top; y < crop.top + crop.height; ++y) {
         append(part, pixels.slice(y * stride + crop.left * kPixelBytes, crop.width * kPixelBytes));

@@ -34,6 +34,10 @@ struct Crop {
 /// A part of a JPEG photograph as a PPM file, decoded by djpeg after scaling by `eighths` / 8 (1 to 16).
 [[nodiscard]] Bytes cropPhoto(const std::filesystem::path& photo, const Crop& crop, int eighths = 8);
 
+/// A part of a PPM file such as djpeg writes; empty when the crop does not fit.
+[[nodiscard]] Bytes cropPpm(ByteView ppm, const Crop& crop);
+[[nodiscard]] PhotoSize sizeOfPpm(ByteView ppm);
+
 /// What cjpeg makes of a PPM file with the given options.
 [[nodiscard]] Bytes encodeJpeg(ByteView ppm, const std::string& options = "-quality 90");
 

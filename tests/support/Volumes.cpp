@@ -1,6 +1,8 @@
 #include "support/Volumes.h"
 
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "support/Shell.h"
 #include "utils/Diagnostics.h"
@@ -60,18 +62,30 @@ void FatVolume::reformat() {
 }
 
 io::FileLayout FatVolume::clustersOf(const std::string& path) const {
-    // Such as "::/DCIM/A.JPG <3-76><90-91><95>".
-    const Bytes listing = mtools("mshowfat", onVolume(path));
-    std::string_view text = ByteView(listing).text();
-    io::FileLayout layout;
-    for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
-        const size_t close = text.find('>', open);
-        const std::string range(text.substr(open + 1, close - open - 1));
-        const size_t dash = range.find('-');
-        const BlockNumber first = std::stoll(range.substr(0, dash));
-        layout.append({first, dash == std::string::npos ? first : std::stoll(range.substr(dash + 1))});
+    return clustersOf(std::vector{path}).front();
+}
+
+std::vector<io::FileLayout> FatVolume::clustersOf(const std::vector<std::string>& paths) const {
+    // A line a file, such as "::/DCIM/A.JPG <3-76><90-91><95>", in the order of the paths.
+    std::string list;
+    for (const std::string& path : paths) (list += onVolume(path)) += '\n';
+    const Bytes listing = run("MTOOLS_SKIP_CHECK=1 xargs mshowfat -i " + shellWord(image_), bytesOf(list));
+    std::istringstream lines{std::string(ByteView(listing).text())};
+    std::vector<io::FileLayout> layouts;
+    for (std::string line; std::getline(lines, line);) {
+        io::FileLayout& layout = layouts.emplace_back();
+        const size_t path = line.find(" <");
+        for (size_t open = line.find('<', path); path != std::string::npos && open != std::string::npos;
+             open = line.find('<', open + 1)) {
+            const size_t close = line.find('>', open);
+            const std::string range = line.substr(open + 1, close - open - 1);
+            const size_t dash = range.find('-');
+            const BlockNumber first = std::stoll(range.substr(0, dash));
+            layout.append({first, dash == std::string::npos ? first : std::stoll(range.substr(dash + 1))});
+        }
     }
-    return layout;
+    if (layouts.size() != paths.size()) throw std::runtime_error("mshowfat did not list every file");
+    return layouts;
 }
 
 int64_t FatVolume::freeBytes() const {

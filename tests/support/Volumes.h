@@ -40,6 +40,7 @@ public:
 
     /// The clusters of a file, in its order, as mtools reads them from the table.
     [[nodiscard]] io::FileLayout clustersOf(const std::string& path) const;
+    [[nodiscard]] std::vector<io::FileLayout> clustersOf(const std::vector<std::string>& paths) const;
 
     /// As mtools counts them.
     [[nodiscard]] int64_t freeBytes() const;
