@@ -104,24 +104,28 @@ TEST_F(Store, ARefusedRecordLosesNothingAndLeavesNoFile) {
     fill(100);
 }
 
-/// Whether the process has a file of the folder mapped.
-bool mapsAFileIn(const test::TempDir& folder) {
+/// Whether the process has a file of the folder mapped, where the system tells.
+std::optional<bool> mapsAFileIn([[maybe_unused]] const test::TempDir& folder) {
+#ifdef _WIN32
+    return std::nullopt;
+#else
     std::ifstream maps("/proc/self/maps");
     const std::string mappings{std::istreambuf_iterator<char>(maps), {}};
     return mappings.find(folder.path().string()) != std::string::npos;
+#endif
 }
 
 TEST_F(Store, LetsGoOfItsFilesAndDeletesOnlyItsOwn) {
     fill(300);
     std::ofstream(folder / "store.txt").put(0);
-    ASSERT_TRUE(mapsAFileIn(folder));
+    ASSERT_NE(mapsAFileIn(folder), false);
     store.unmap();
-    EXPECT_FALSE(mapsAFileIn(folder));
+    EXPECT_NE(mapsAFileIn(folder), true);
     EXPECT_EQ(store.find(1).value().name, photo(1).name) << "mapped again";
     fill(1);
 
     store.removeFiles();
-    EXPECT_FALSE(mapsAFileIn(folder));
+    EXPECT_NE(mapsAFileIn(folder), true);
     EXPECT_EQ(filesIn(folder), 1);
     EXPECT_FALSE(store.find(1));
 }
