@@ -23,13 +23,10 @@ void forgetCachedPath() {
 
 }  // namespace
 
-/// A store with the two objects that it borrows. Its files are working space, so they go when it does.
+/// A store with the two objects that it borrows.
 struct CorvaneDisk::Store {
     Store(SegmentStateManager firstState, PersistentSegment firstSegment)
         : state(std::move(firstState)), segment(std::move(firstSegment)) {}
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
-    ~Store() { records.removeFiles(); }
 
     SegmentStateManager state;
     PersistentSegment segment;

@@ -47,11 +47,10 @@ public:
     // ---- Any partition. They are numbered from 0 by their place on the drive, the gaps between them included.
 
     /// Makes the partition current and looks for its file system; finding none is no failure. Whatever was known of
-    /// the partition is dropped, its store and the store's files too.
+    /// the partition is dropped, its store too.
     bool analyzePartition(int32_t index);
 
-    /// Gives the partition a new store, whose first segment file (named in UTF-8) must not exist yet. The store's files
-    /// are deleted when the store is dropped.
+    /// Gives the partition a new store, whose first segment file (named in UTF-8) must not exist yet.
     bool setPIM(const std::string& storeFileName, int64_t segmentSize, int32_t index);
     /// The partition's store; when `setPIM` could not create it, tries again. Valid until the partition is analysed
     /// again or the drive is forgotten.

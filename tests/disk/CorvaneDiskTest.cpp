@@ -121,7 +121,7 @@ TEST_F(CorvaneDiskTest, OverridesMoveTheScanAndTheByteStreamAlike) {
     EXPECT_EQ(disk.getFileSystemOffset(), 4096);
 }
 
-TEST_F(CorvaneDiskTest, AStoreNeedsANewFileAndGoesWithItsFilesWhenItsPartitionIsAnalysedAgain) {
+TEST_F(CorvaneDiskTest, AStoreNeedsANewFileAndGoesWhenItsPartitionIsAnalysedAgain) {
     OpenDisk open(medium);
     CorvaneDisk& disk = open.disk;
     const std::string name = (folder / "store").string();
@@ -137,8 +137,6 @@ TEST_F(CorvaneDiskTest, AStoreNeedsANewFileAndGoesWithItsFilesWhenItsPartitionIs
     ASSERT_TRUE(disk.analyzePartition(kFat));
     EXPECT_EQ(disk.getPartitionInformationManager(kFat), nullptr);
     EXPECT_TRUE(diagnostics.contains("_ERROR_ Filename for PIM is empty. "));
-    EXPECT_FALSE(std::filesystem::exists(name));
-    writeFile(name, {});
     EXPECT_FALSE(disk.setPIM(name, 0, kFat));
     EXPECT_TRUE(diagnostics.contains("_ERROR_ Could not create segment. File " + name + " already exist!\n"));
 

@@ -43,11 +43,6 @@ void PartitionInformationManager::unmap() {
     records_.unmap();
 }
 
-void PartitionInformationManager::removeFiles() {
-    const std::lock_guard guard(recordLock_);
-    records_.removeFiles();
-}
-
 bool PartitionInformationManager::store(RecordId id, const FileRecord& record) {
     if (!records_.contains(id)) return records_.insert(id, record);
     const auto old = fetch(id);

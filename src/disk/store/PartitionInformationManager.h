@@ -48,8 +48,6 @@ public:
 
     /// Gives back the address space of the mapped segment. The next call that needs a record maps it again.
     void unmap();
-    /// Deletes the store's files, for its owner once nobody will read the records again: none is left.
-    void removeFiles();
 
 private:
     bool store(RecordId id, const FileRecord& record);

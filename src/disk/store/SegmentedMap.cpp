@@ -1,7 +1,6 @@
 #include "disk/store/SegmentedMap.h"
 
 #include "disk/store/SegmentRecord.h"
-#include "platform/Files.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
@@ -101,17 +100,6 @@ bool SegmentedMap::openLatest() {
 void SegmentedMap::unmap() {
     segment_.release();
     map_ = nullptr;
-}
-
-void SegmentedMap::removeFiles() {
-    unmap();
-    // Only the files of this chain: one that was in the way of a new segment was never ours.
-    for (int32_t index = 0; index <= newestSegment_; ++index) {
-        std::error_code ignored;
-        std::filesystem::remove(platform::pathFromUtf8(SegmentStateManager(state_).set(index)), ignored);
-    }
-    segmentIndex_.clear();
-    highestId_ = INT64_MIN;
 }
 
 std::optional<int32_t> SegmentedMap::segmentOf(RecordId id) const {

@@ -11,7 +11,7 @@
 namespace Reassembly {
 
 /// Records by id, spread over a chain of segment files of which one is mapped at a time. Borrows the state manager
-/// and the segment, and takes no lock. The files stay on disk until `removeFiles`.
+/// and the segment, takes no lock, and leaves the files on disk.
 class SegmentedMap {
 public:
     /// Stands at a record by its segment and id, so other calls on the map may come between its steps.
@@ -62,9 +62,6 @@ public:
 
     /// Gives back the address space of the mapped segment. Whatever needs a record next maps its segment again.
     void unmap();
-    /// Unmaps and deletes every file of the chain, the first too, so that no record is left: for the owner of the
-    /// store, once nobody will read it again.
-    void removeFiles();
 
 private:
     [[nodiscard]] std::optional<int32_t> segmentOf(RecordId id) const;

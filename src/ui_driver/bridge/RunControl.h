@@ -18,7 +18,7 @@ void stopProcess(BridgeState& state);
 /// Ends the scan of the current partition. Its records stay readable for as long as their files are there, but no
 /// store holds a file mapped any more.
 void closeCorvane(BridgeState& state);
-/// Ends the work with the drive, and deletes the stores' files.
+/// Ends the work with the drive. The store's files stay on disk.
 void closeEverything(BridgeState& state);
 
 }  // namespace Reassembly::bridge

@@ -115,19 +115,17 @@ std::optional<bool> mapsAFileIn([[maybe_unused]] const test::TempDir& folder) {
 #endif
 }
 
-TEST_F(Store, LetsGoOfItsFilesAndDeletesOnlyItsOwn) {
+TEST_F(Store, LetsGoOfItsFilesUntilARecordIsNeeded) {
     fill(300);
-    std::ofstream(folder / "store.txt").put(0);
     ASSERT_NE(mapsAFileIn(folder), false);
     store.unmap();
     EXPECT_NE(mapsAFileIn(folder), true);
-    EXPECT_EQ(store.find(1).value().name, photo(1).name) << "mapped again";
-    fill(1);
+    EXPECT_EQ(store.find(1).value().name, photo(1).name);
 
-    store.removeFiles();
-    EXPECT_NE(mapsAFileIn(folder), true);
-    EXPECT_EQ(filesIn(folder), 1);
-    EXPECT_FALSE(store.find(1));
+    store.unmap();
+    fill(1);
+    EXPECT_EQ(store.find(301).value().name, photo(301).name);
+    EXPECT_EQ(store.stateIndex().countOf(Active), 301);
 }
 
 TEST(SegmentedMap, IterationPassesOverEmptySegmentsAndRebuildsTheIndex) {
