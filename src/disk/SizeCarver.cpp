@@ -160,9 +160,11 @@ std::optional<std::vector<uint8_t>> SizeCarver::read(const FileRecord& record) {
     auto data = allocateBytes(std::clamp<int64_t>(record.size, 0, io::kLargestLoadedFile));
     if (!data) {
         diagnose("_ERROR_ failed to allocate data for file id : ", record.id, "and file size : ", record.size);
-    } else if (!bytes_.random_read(*data, record.layout)) {
+    } else if (const auto delivered = bytes_.readToEnd(*data, record.layout); !delivered) {
         diagnose("_ERROR_ failed to read data for file id : ", record.id);
         data.reset();
+    } else {
+        data->resize(*delivered);
     }
     return data;
 }

@@ -30,6 +30,7 @@ public:
     void detach() override {}
     void close() override;
 
+    [[nodiscard]] int64_t size() const override { return size_; }
     [[nodiscard]] int64_t tellg() const override { return position_; }
     void seekg(int64_t offset, SeekOrigin whence) override;
     int64_t read(std::span<uint8_t> buffer) override;
@@ -39,8 +40,6 @@ public:
     [[nodiscard]] bool eof() const override { return eof_; }
     [[nodiscard]] bool fail() const override { return fail_; }
 
-    /// The medium's length in bytes.
-    [[nodiscard]] int64_t size() const { return size_; }
     /// Nothing for an image file or a closed stream.
     [[nodiscard]] std::optional<platform::DeviceIdentity> identity() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "io/FileLayout.h"
 #include "io/InputStream.h"
 
@@ -29,9 +31,14 @@ public:
     /// Fills `buffer` with the file's bytes from `fileOffset` on. True only when every byte was delivered. A range
     /// before the partition's first block is a marker and not data: reading one fails.
     [[nodiscard]] bool random_read(std::span<uint8_t> buffer, const FileLayout& layout, int64_t fileOffset = 0);
+    /// Like `random_read`, but a file that the end of the medium cuts off, as on an image that was cut short or ends
+    /// in an incomplete sector, is read as far as the medium goes. Gives the number of bytes delivered, fewer than the
+    /// buffer holds only there, or nothing when a read failed or the layout holds fewer bytes than asked for.
+    [[nodiscard]] std::optional<int64_t> readToEnd(std::span<uint8_t> buffer, const FileLayout& layout,
+                                                   int64_t fileOffset = 0);
 
 private:
-    bool readExactly(std::span<uint8_t> buffer, int64_t position);
+    std::optional<int64_t> readPiece(std::span<uint8_t> buffer, int64_t position);
 
     BlockGeometry geometry_;
     InputStream& stream_;

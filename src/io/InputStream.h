@@ -23,6 +23,8 @@ public:
     virtual void detach() = 0;
     virtual void close() = 0;
 
+    /// The medium's length in bytes, as it was when it was opened. Its last sector may be incomplete.
+    [[nodiscard]] virtual int64_t size() const = 0;
     [[nodiscard]] virtual int64_t tellg() const = 0;
     virtual void seekg(int64_t offset, SeekOrigin whence) = 0;
 

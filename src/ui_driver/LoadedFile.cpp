@@ -50,7 +50,9 @@ bool LoadedFile::read(const io::FileLayout& layout, int64_t size) {
     if (!stream_ || !stream_->is_open()) return fail("FLBS not open");
     auto bytes = allocateBytes(size);
     if (!bytes) return fail("memory not created for data array");
-    if (!stream_->random_read(*bytes, layout)) return fail("Unable to do random read");
+    const auto delivered = stream_->readToEnd(*bytes, layout);
+    if (!delivered || (*delivered == 0 && size > 0)) return fail("Unable to do random read");
+    bytes->resize(*delivered);
     bytes_ = std::move(*bytes);
     return true;
 }

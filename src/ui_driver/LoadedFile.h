@@ -19,8 +19,8 @@ public:
     }
     void setPIM(PartitionInformationManager* store) { store_ = store; }
 
-    /// Reads whole clusters, but of a live file no more than a cluster beyond its stored size. A failure leaves
-    /// nothing.
+    /// Reads whole clusters, but of a live file no more than a cluster beyond its stored size, and nothing past the
+    /// end of the medium. A failure leaves nothing.
     bool load(const io::FileLayout& layout, RecordId id);
     void release();
 

@@ -117,5 +117,42 @@ TEST_F(LayoutBytes, AreAllThereOrTheReadFails) {
     EXPECT_TRUE(files.random_read({}, {{0, 0}})) << "an empty file needs no data";
 }
 
+TEST(LayoutBytesToTheEnd, ComeAsFarAsTheMediumGoes) {
+    // Blocks 2 to 17 after 1024 other bytes, the last of them cut off after 479 bytes.
+    const Bytes medium = test::noise(1024 + 15 * 512 + 479);
+    const auto block = [&](BlockNumber first, size_t length = 512) {
+        return part(medium, 1024 + (first - 2) * 512, length);
+    };
+    test::MemoryStream stream(medium);
+    FileLayoutToByteStream files({.blockSize = 512, .byteOffset = 1024, .firstBlock = 2}, stream);
+
+    const auto joined = [](Bytes first, const Bytes& second) {
+        test::append(first, second);
+        return first;
+    };
+    const std::tuple<FileLayout, int64_t, std::optional<Bytes>> cases[] = {
+        {{{16, 17}}, 0, joined(block(16), block(17, 479))},
+        {{{16, 17}}, 600, part(medium, medium.size() - 391, 391)},
+        {{{10, 10}, {17, 20}}, 0, joined(block(10), block(17, 479))},
+        {{{17, 17}, {3, 4}}, 0, block(17, 479)},
+        {{{3, 3}, {99, 100}}, 0, block(3)},
+        {{{3, 5}}, 0, joined(joined(block(3), block(4)), block(5))},
+        {{{3, 4}}, 0, std::nullopt},
+    };
+    for (const auto& [layout, offset, expected] : cases) {
+        Bytes got(3 * 512);
+        const auto delivered = files.readToEnd(got, layout, offset);
+        ASSERT_EQ(delivered.has_value(), expected.has_value()) << layout.front().first() << " + " << offset;
+        got.resize(delivered.value_or(0));
+        EXPECT_EQ(got, expected.value_or(Bytes())) << layout.front().first() << " + " << offset;
+    }
+    Bytes buffer(512);
+    EXPECT_FALSE(files.random_read(buffer, {{17, 17}})) << "a strict read wants every byte";
+
+    test::MemoryStream failing(medium, [](int64_t, int64_t) { return platform::RawDevice::ReadResult{.error = 5}; });
+    const test::DiagnosticCapture log;
+    EXPECT_FALSE(FileLayoutToByteStream({.blockSize = 512}, failing).readToEnd(buffer, {{0, 0}}));
+}
+
 }  // namespace
 }  // namespace Reassembly::io

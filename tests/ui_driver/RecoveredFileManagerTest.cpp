@@ -181,7 +181,8 @@ TEST(RecoveredFileManager, LoadsWhatTheRecordAllows) {
          (1ull << 32) + kCluster,
          false,
          "too large to load in memory : 4294971392"},
-        {RecordState::Deleted, {{3, 4}}, 0, false, "Unable to do random read in RFM (createDataArray): 3"},
+        {RecordState::Deleted, {{3, 4}}, kCluster, true, ""},  // as far as the medium goes
+        {RecordState::Deleted, {{4, 5}}, 0, false, "Unable to do random read in RFM (createDataArray): 4"},
         {RecordState::Deleted, {}, 0, false, "_INFO_ Empty FileLayout @ id = 1"},
     };
     FileRecord file = partition.files[0];

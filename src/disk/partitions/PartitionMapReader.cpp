@@ -80,12 +80,15 @@ void PartitionMapReader::addUnpartitionedSpace() {
     // volume that way in its own boot sector.
     used.insert({0, 0});
 
-    const BlockNumber end = container_.diskBytes != 0 ? container_.diskBytes / kSectorBytes : lastSector;
+    // An image may end in an incomplete sector, which the last gap takes in as far as it goes.
+    const BlockNumber end = container_.diskBytes != 0 ? ceilDiv(container_.diskBytes, kSectorBytes) : lastSector;
     io::BlockLayout gaps = CorvaneTools::complementLayout(used, 0, end);
     gaps.subtract({end, INT64_MAX});  // On an image that was cut short, partitions lie beyond the end.
     for (const io::BlockRange& gap : gaps) {
-        const bool isSmall = gap.length() * kSectorBytes < kSmallestFullGap;
-        container_.addSectors(isSmall ? PartitionType::SmallGap : PartitionType::Gap, gap.first(), gap.length());
+        const int64_t start = gap.first() * kSectorBytes;
+        int64_t bytes = gap.length() * kSectorBytes;
+        if (container_.diskBytes != 0) bytes = std::min(bytes, container_.diskBytes - start);
+        container_.add(bytes < kSmallestFullGap ? PartitionType::SmallGap : PartitionType::Gap, start, bytes);
     }
 }
 

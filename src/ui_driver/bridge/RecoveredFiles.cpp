@@ -39,9 +39,13 @@ SaveError copyToFile(io::FileLayoutToByteStream& files, const io::FileLayout& la
     bool readFailed = false;
     const bool written = KVX::writeBufferToFile(path, [&]() -> std::optional<ByteView> {
         const auto piece = std::span(*buffer).first(std::min(size - copied, kCopyPiece));
-        readFailed = !files.random_read(piece, layout, copied);
-        copied += std::ssize(piece);
-        return readFailed ? std::nullopt : std::optional<ByteView>(piece);
+        const auto delivered = files.readToEnd(piece, layout, copied);
+        // A file that the end of the medium cuts off is saved as far as it goes, unless nothing of it is there.
+        readFailed = !delivered || (*delivered == 0 && copied == 0 && !piece.empty());
+        if (readFailed) return std::nullopt;
+        copied += *delivered;
+        if (*delivered < std::ssize(piece)) size = copied;
+        return ByteView(piece.first(*delivered));
     });
     if (readFailed) return SaveError::ReadFailed;
     return written ? SaveError::None : SaveError::WriteFailed;

@@ -19,6 +19,17 @@ std::string textOf(const fs::path& file) {
     return std::string(ByteView(readFile(file)).text());
 }
 
+/// The photo with a comment that makes it end this many bytes into a sector.
+Bytes endingInSector(const Bytes& photo, size_t bytesInLastSector) {
+    const size_t padding = (bytesInLastSector + 2 * 512 - (photo.size() + 4) % 512) % 512;
+    Bytes padded(photo.begin(), photo.begin() + 2);
+    padded.insert(padded.end(),
+                  {0xFF, 0xFE, static_cast<uint8_t>((padding + 2) >> 8), static_cast<uint8_t>(padding + 2)});
+    padded.resize(padded.size() + padding, ' ');
+    padded.insert(padded.end(), photo.begin() + 2, photo.end());
+    return padded;
+}
+
 struct RecoverScript : testing::Test {
     RecoverScript() { fs::create_directory(folder / "tmp"); }
 
@@ -150,6 +161,31 @@ TEST_F(RecoverScript, HoldsTheStoreOfOnePartitionAtATimeAndLeavesNoMoreWhenKille
     for (int64_t size = 0; sizes >> size;) peak = std::max(peak, size);
     EXPECT_LE(peak, kOneStore);
     EXPECT_LE(std::stoll(textOf(folder / "left")), kOneStore);
+}
+
+TEST_F(RecoverScript, ReadsTheIncompleteLastSectorOfAnImage) {
+    const Bytes photo = endingInSector(cameraPhoto(0), 479);
+    ASSERT_EQ(photo.size() % 512, 479u);
+    Bytes blank(1 << 20);
+    append(blank, photo);
+    writeFile(folder / "blank.img", blank);
+    Bytes disk = partitionedDisk(8192, "start=2048, size=4096, type=c");
+    append(disk, photo);
+    writeFile(folder / "gap.img", disk);
+    FatVolume volume(8192);
+    volume.addFile("a.jpg", photo);
+    Bytes card = volume.bytes();
+    card.resize(ByteView(card).text().find(ByteView(photo).text()) + photo.size() - 1000);
+    writeFile(folder / "cut.img", card);
+
+    for (const char* image : {"blank.img", "gap.img"}) {
+        fs::remove_all(folder / "out");
+        EXPECT_EQ(recover(std::string(image) + " out"), 0) << textOf(folder / "stderr");
+        EXPECT_THAT(copiesOf(photo), ElementsAre(testing::StartsWith("carved/"))) << image;
+    }
+    fs::remove_all(folder / "out");
+    EXPECT_EQ(recover("cut.img out"), 0) << textOf(folder / "stderr");
+    EXPECT_THAT(saved(), ElementsAre(testing::Pair("partial/a.jpg", Bytes(photo.begin(), photo.end() - 1000))));
 }
 
 TEST_F(RecoverScript, StopsAtCtrlC) {
