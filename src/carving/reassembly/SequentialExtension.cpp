@@ -52,6 +52,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     SeamJudge judge(settings, decoder, isAdjacent);
 
     std::vector<const Fragment*> run;
+    // Data that follows the path on the medium needs no seam to be believed; a piece from elsewhere must join well.
+    bool joinHolds = isAdjacent;
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
@@ -61,9 +63,13 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         // A single fragment that leads straight into an error most likely fitted by chance.
         if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
         if (!score) break;
+        if (run.empty()) joinHolds |= *score <= settings.threshold_sequential;
         run.push_back(&fragment);
 
         if (decoder.reachedEnd()) {
+            // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
+            // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
+            if (!joinHolds) return {};
             const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
             if (needsGoodSeam && *score > settings.threshold_low) return {};
             return {.fragments = std::move(run), .completesImage = true};

@@ -135,9 +135,9 @@ TEST_F(JpegReassemblyTest, LooksOnlyWhereTheSettingsAndExclusionsAllow) {
     EXPECT_FALSE(completes());
 }
 
-TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocks) {
-    settings.threshold_sequential = settings.threshold_low = 0;
-    const BlockRange start = header(a, 8, 0);
+TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocksButNotAJoin) {
+    settings.threshold_sequential = settings.threshold_low = settings.padding_sequential = 0;
+    const BlockRange start = header(a, 8, 92);
     piece(a, 8, 12, 100);
     ASSERT_EQ(run(), Finished);
     expectRecord({start}, false);
@@ -145,7 +145,16 @@ TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocks) {
     piece(a, 12, 13, 104, &others);
     const BlockRange rest = piece(a, 13, kToTheEnd, 105);
     ASSERT_EQ(run(), Finished);
-    expectRecord({start, {100, rest.last()}}, true);
+    expectRecord({{start.first(), rest.last()}}, true);
+
+    // The same blocks after a gap: every seam, the join's too, is as bad as the settings can make it.
+    const Bytes b = photo(1);
+    const FileLayout layout = {header(b, 8, 300), piece(b, 8, kToTheEnd, 400)};
+    ASSERT_EQ(run(), Finished);
+    expectRecord({layout[0]}, false);
+    settings.threshold_sequential = JpegReassemblySettings().threshold_sequential;
+    ASSERT_EQ(run(), Finished);
+    expectRecord(layout, true);
 }
 
 TEST_F(JpegReassemblyTest, ALoneLastFragmentNeedsAGoodSeam) {
