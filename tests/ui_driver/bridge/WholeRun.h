@@ -43,12 +43,14 @@ struct WholeRun {
         check(bridge::startSizeCarver(state, {}));
     }
 
-    /// The bytes of every JPEG that is said to be whole and to have been saved.
-    std::set<Bytes> saveJpegs() {
+    /// The bytes of every JPEG that is said to be whole and to have been saved, of one state or of all.
+    std::set<Bytes> saveJpegs(std::optional<RecordState> only = std::nullopt) {
         std::set<Bytes> saved;
         PartitionInformationManager* store = state.currentStore();
         for (const RecordId id : store ? store->typeIndex().idsOf(FileType::Jpeg) : std::vector<RecordId>()) {
-            const bridge::FileKey key{id, static_cast<int32_t>(store->find(id).value().state), 0};
+            const RecordState recordState = store->find(id).value().state;
+            if (only && recordState != *only) continue;
+            const bridge::FileKey key{id, static_cast<int32_t>(recordState), 0};
             const FileRecord* file = bridge::lookupFileRecord(state, key);
             if (!check(file) || !file->flags.has(RecordFlag::LayoutIntact)) continue;
             const int64_t size = bridge::getRecoveredSize(state, *file);
