@@ -17,6 +17,7 @@ inline constexpr std::pair<std::string_view, test::Scatter> kLayouts[] = {
     {"shuffled", test::Scatter::Shuffled},
     {"every-fifth", test::Scatter::EveryFifth},
     {"middle-missing", test::Scatter::MiddleMissing},
+    {"header-cut", test::Scatter::HeaderCut},
 };
 
 /// The command line that the programs which make cards share.

@@ -14,9 +14,16 @@ constexpr int32_t kDone = 100;
 /// Bounds the memory on a medium that is nothing but headers.
 constexpr size_t kMostKeptDecoders = 512;
 
-/// True when the fragment brings a path that ends within its headers to the image data.
-bool probeCandidate(PathDecoder decoder, const Fragment& fragment) {
-    return decoder.decode(fragment) && decoder.reachedScan();
+/// True when the fragment, with those that follow it on the medium, brings a path that ends within its headers to the
+/// image data.
+bool probeCandidate(const FragmentPool::Set& pool, PathDecoder decoder, const Fragment& fragment) {
+    const Fragment* previous = nullptr;
+    for (auto next = pool.find(&fragment); next != pool.end() && !decoder.reachedScan(); ++next) {
+        if (previous && isGapBetween(*previous, **next)) return false;
+        if (!decoder.decode(**next)) return false;
+        previous = *next;
+    }
+    return decoder.reachedScan();
 }
 
 }  // namespace
@@ -55,8 +62,9 @@ void BestFirstSearch::start(PathState& state) {
     }
     if (isInterrupted()) return;
 
-    const bool isHopeless = !decoder || (!decoder->reachedScan() && !state.candidates.empty() &&
-                                         !probeCandidate(*decoder, *state.candidates.back().fragment));
+    const bool isHopeless =
+        !decoder || (!decoder->reachedScan() && !state.candidates.empty() &&
+                     !probeCandidate(context_.pool.fullSet(), *decoder, *state.candidates.back().fragment));
     if (isHopeless) {
         state.path->setOpen(false);
         state.candidates.clear();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "carving/carvers/sht/HeaderStructure.h"
 #include "carving/carvers/sht/JpegLimits.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "utils/Diagnostics.h"
@@ -10,10 +11,22 @@ namespace Reassembly {
 namespace {
 
 constexpr uint32_t kGuessedMcusPerRow = 100;
+/// More than the segments before any photo's image data take up.
+constexpr size_t kMostSegmentBytes = 4 << 20;
+
+/// Appends the fragment's bytes to `to` until it holds `size`.
+void appendBytes(std::vector<uint8_t>& to, const Fragment& fragment, size_t size) {
+    for (const MemoryBlock* block : fragment.blocks()) {
+        if (to.size() >= size) return;
+        const auto bytes = block->buffer();
+        to.insert(to.end(), bytes.begin(),
+                  bytes.begin() + static_cast<ptrdiff_t>(std::min(bytes.size(), size - to.size())));
+    }
+}
 
 }  // namespace
 
-PathDecoder::PathDecoder(const JpegReassemblySettings& settings) {
+PathDecoder::PathDecoder(const JpegReassemblySettings& settings) : unprovenScore_(settings.threshold_ignore_match) {
     status_.options.zeroHandlingOption = settings.ignore_zeroes != 0 ? kIgnoreZeroesOption : 0;
 }
 
@@ -24,7 +37,14 @@ bool PathDecoder::decodePath(const Path& path) {
     elementsDecoded_ = path.fragments().size();
 
     status_.options.noScore = true;
-    const bool decoded = decodeJpegFragments(state_, elements, status_) && !isError(status_.status);
+    std::span<const Fragment* const> rest(elements);
+    bool decoded = true;
+    // One by one while in the segments, where each join must be shown.
+    while (decoded && !rest.empty() && !reachedScan()) {
+        decoded = decodeInSegments(*rest.front()).has_value();
+        rest = rest.subspan(1);
+    }
+    if (decoded && !rest.empty()) decoded = decodeJpegFragments(state_, rest, status_) && !isError(status_.status);
     if (isTooLarge(status_)) {
         diagnose("_ERROR_ jpegreassembly validate failed for header (too large) ", path.getHeader()->id());
         return false;
@@ -35,8 +55,56 @@ bool PathDecoder::decodePath(const Path& path) {
 std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;
+    if (!reachedScan()) return decodeInSegments(fragment);
     if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
     return status_.score;
+}
+
+std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
+    const io::BlockRange blocks = fragment.blockRange();
+    const bool isJoin = lastBlock_ && blocks.first() != *lastBlock_ + 1;
+    // Two joins that nothing has shown yet would leave too much to chance.
+    if (isJoin && unprovenJoin_) return std::nullopt;
+    const uint64_t join = segments_->size();
+    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
+    lastBlock_ = blocks.last();
+    if (isJoin) unprovenJoin_ = join;
+
+    if (!unprovenJoin_) {
+        if (!reachedScan()) keepSegments(fragment, kMostSegmentBytes);
+        return status_.score;
+    }
+    if (segments_->size() >= kMostSegmentBytes) return std::nullopt;
+    const Bytes& bytes = withSegments(fragment);
+    const HeaderStructure structure(bytes, *unprovenJoin_);
+    if (structure.contradiction()) return std::nullopt;
+    if (!reachedScan()) {
+        // Nothing is wrong yet, but nothing is shown either: the continuation may be kept, but never for its score.
+        segments_ = std::make_shared<const Bytes>(bytes);
+        return unprovenScore_;
+    }
+    if (!structure.vouchesFor(*unprovenJoin_)) return std::nullopt;
+    unprovenJoin_.reset();
+    return status_.score;
+}
+
+const PathDecoder::Bytes& PathDecoder::withSegments(const Fragment& fragment) {
+    Trial& trial = *trial_;
+    if (trial.segments != segments_) {
+        trial.segments = segments_;
+        trial.bytes = *segments_;
+    }
+    trial.bytes.resize(segments_->size());
+    appendBytes(trial.bytes, fragment,
+                reachedScan() ? std::max<size_t>(status_.headerLength, trial.bytes.size()) : kMostSegmentBytes);
+    return trial.bytes;
+}
+
+void PathDecoder::keepSegments(const Fragment& element, size_t size) {
+    if (segments_->size() >= size) return;
+    auto bytes = std::make_shared<Bytes>(*segments_);
+    appendBytes(*bytes, element, size);
+    segments_ = std::move(bytes);
 }
 
 bool PathDecoder::hasFirstRow() const {

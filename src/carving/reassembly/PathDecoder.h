@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "carving/reassembly/JpegReassemblySettings.h"
 #include "carving/reassembly/Path.h"
@@ -19,6 +21,10 @@ public:
 
     /// Decodes a continuation and returns its seam score, or nothing when it cannot be part of this image. One that
     /// scores above `limit` may be given up early, with nothing too.
+    ///
+    /// Before the image data there are no seams. There a join is taken only where the structure of the segments
+    /// shows that the bytes on both sides belong together; until the image data shows it, a continuation that
+    /// contradicts nothing scores `threshold_ignore_match`, which is kept but proves nothing.
     [[nodiscard]] std::optional<double> decode(const Fragment& fragment, double limit = 1);
 
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
@@ -30,9 +36,29 @@ public:
     [[nodiscard]] uint32_t mcusPerRow() const;
 
 private:
+    using Bytes = std::vector<uint8_t>;
+
+    /// The bytes that a continuation is tried on, reused from one try to the next.
+    struct Trial {
+        std::shared_ptr<const Bytes> segments;
+        Bytes bytes;  ///< Begins with `segments`.
+    };
+
+    [[nodiscard]] std::optional<double> decodeInSegments(const Fragment& fragment);
+    /// Valid until the next call, on this decoder or a copy of it.
+    [[nodiscard]] const Bytes& withSegments(const Fragment& fragment);
+    void keepSegments(const Fragment& element, size_t size);
+
     JpegDecoderState state_;
     JpegDecodeStatus status_;
     size_t elementsDecoded_ = 0;
+    double unprovenScore_;
+    /// The bytes of the path until it reaches the image data; shared by copies, which only read them.
+    std::shared_ptr<const Bytes> segments_ = std::make_shared<const Bytes>();
+    std::shared_ptr<Trial> trial_ = std::make_shared<Trial>();
+    std::optional<BlockNumber> lastBlock_;
+    /// Where a join lies that the structure has not yet shown.
+    std::optional<uint64_t> unprovenJoin_;
 };
 
 }  // namespace Reassembly

@@ -33,6 +33,7 @@ enum class Marker : uint8_t {
     Dri = 0xDD,
     App0 = 0xE0,
     App1 = 0xE1,
+    App2 = 0xE2,
     App13 = 0xED,
     App14 = 0xEE,
     App15 = 0xEF,

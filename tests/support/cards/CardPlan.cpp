@@ -12,11 +12,25 @@ namespace {
 
 using Pieces = std::vector<Piece>;
 
-Pieces breakUp(size_t photo, int64_t clusters, size_t count, Dice& dice) {
-    const int64_t earliest = ceilDiv<int64_t>(clusters, 8);
-    if (clusters - earliest + 1 < static_cast<int64_t>(count)) throw std::invalid_argument("a photo is too small");
+constexpr int64_t kHeaderBytes = 68 * 1024;
+
+/// The clusters after which a photo may break.
+struct Breaks {
+    int64_t earliest;
+    int64_t latest;
+};
+
+Breaks breaksOf(Scatter scatter, int64_t clusters, int32_t clusterSize) {
+    if (scatter == Scatter::HeaderCut) return {1, std::min(clusters - 1, kHeaderBytes / clusterSize)};
+    return {ceilDiv<int64_t>(clusters, 8), clusters - 1};
+}
+
+Pieces breakUp(size_t photo, int64_t clusters, size_t count, Breaks breaks, Dice& dice) {
+    if (breaks.latest - breaks.earliest + 2 < static_cast<int64_t>(count)) {
+        throw std::invalid_argument("a photo is too small");
+    }
     std::set<int64_t> ends{clusters};
-    while (ends.size() < count) ends.insert(dice.between(earliest, clusters - 1));
+    while (ends.size() < count) ends.insert(dice.between(breaks.earliest, breaks.latest));
 
     Pieces pieces;
     int64_t first = 0;
@@ -52,7 +66,8 @@ Pieces planPieces(const Album& album, Scatter scatter, int32_t clusterSize, uint
     Pieces plan;
     for (size_t photo = 0; photo < album.size(); ++photo) {
         const int64_t clusters = ceilDiv<int64_t>(std::ssize(album[photo]), clusterSize);
-        Pieces pieces = breakUp(photo, clusters, pieceCount(scatter, photo, dice), dice);
+        const Breaks breaks = breaksOf(scatter, clusters, clusterSize);
+        Pieces pieces = breakUp(photo, clusters, pieceCount(scatter, photo, dice), breaks, dice);
         if (scatter == Scatter::TwoReversed) std::swap(pieces[0], pieces[1]);
         if (scatter == Scatter::MiddleMissing) pieces.erase(pieces.begin() + 1);
         plan.insert(plan.end(), pieces.begin(), pieces.end());

@@ -15,6 +15,7 @@ enum class Scatter {
     Shuffled,       ///< Three or four pieces each, all over the card.
     EveryFifth,     ///< Contiguous, but every fifth photo as `TwoInOrder`.
     MiddleMissing,  ///< A1 gap A3
+    HeaderCut,      ///< A1 gap A2, broken within the first 68 KB, where cameras write their metadata.
 };
 
 /// Consecutive clusters of one photo, counted from the photo's first.
@@ -25,8 +26,8 @@ struct Piece {
     bool gapFollows = true;
 };
 
-/// Breaks the photos at random cluster boundaries after their first eighth, and returns the pieces in the order in
-/// which they are to lie. Throws when a photo has too few clusters.
+/// Breaks the photos at random cluster boundaries after their first eighth (`HeaderCut`: within their first 68 KB), and
+/// returns the pieces in the order in which they are to lie. Throws when a photo has too few clusters.
 [[nodiscard]] std::vector<Piece> planPieces(const Album& album, Scatter scatter, int32_t clusterSize, uint64_t seed);
 
 }  // namespace Reassembly::test

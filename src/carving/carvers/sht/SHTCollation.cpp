@@ -2,6 +2,7 @@
 
 #include "carving/carvers/sht/BreakDetector.h"
 #include "carving/carvers/sht/ExifThumbnail.h"
+#include "carving/carvers/sht/HeaderStructure.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
 
 namespace Reassembly {
@@ -11,6 +12,8 @@ namespace {
 /// that is made of such files would take quadratic time.
 constexpr int kMostHeadersPassed = 16;
 constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
+/// More than the segments before any photo's image data take up.
+constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
 Carve followImageData(const SHTConfiguration& configuration, const io::MediaStream& window, BlockNumber start) {
     SHTScorer& scorer = configuration.getScorer();
@@ -37,9 +40,21 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
     }
 }
 
+/// A JPEG whose segments broke off before its image data: the last block before the first one that their structure
+/// shows to be foreign. The block after `end` is the one in which the segments broke off.
+BlockNumber endBeforeForeignBytes(const io::WindowReader& file, BlockNumber end) {
+    std::vector<uint8_t> buffer(std::min<uint64_t>(kMostHeaderBytes, (end - file.startBlock() + 2) * file.blockSize()));
+    const HeaderStructure structure(file.readAvailable(0, buffer));
+    if (!structure.contradiction()) return end;
+    const BlockNumber foreign = file.blockOf(*structure.contradiction());
+    return std::clamp(foreign - 1, file.startBlock(), end);
+}
+
 /// Blocks without seams were accepted untested. Of those, only as many count as the file's structure vouches for.
-BlockNumber provenEnd(const JpegDecodeStatus& image, const io::WindowReader& file, BlockNumber end) {
+BlockNumber provenEnd(const JpegDecodeStatus& image, const io::WindowReader& file, const Carve& carve) {
+    const BlockNumber end = carve.endBlock;
     if (!image.sosSeen && image.jfifSeen) return validateExifThumbnail(file).value_or(end);
+    if (!image.sosSeen && carve.result == CarveResult::Stop) return endBeforeForeignBytes(file, end);
     if (image.progressive) return file.lastBlockOf(image.sosSeen ? image.headerLength : 0);
     return end;
 }
@@ -58,7 +73,7 @@ Carve SHTCollation::findFragmentationPoint(const io::MediaStream& window, BlockN
 
     Carve carve = followImageData(*configuration_, window, start);
     if (carve.result != CarveResult::EndFound) {
-        carve.endBlock = provenEnd(scorer.getStatus(), io::WindowReader(window, start), carve.endBlock);
+        carve.endBlock = provenEnd(scorer.getStatus(), io::WindowReader(window, start), carve);
     }
     scorer.release();
     return carve;
