@@ -85,6 +85,7 @@ std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
     }
     if (!structure.vouchesFor(*unprovenJoin_)) return std::nullopt;
     unprovenJoin_.reset();
+    hasShownJoin_ = true;
     return status_.score;
 }
 

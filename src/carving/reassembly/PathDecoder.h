@@ -28,6 +28,8 @@ public:
     [[nodiscard]] std::optional<double> decode(const Fragment& fragment, double limit = 1);
 
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
+    /// True once the structure of the segments has shown a join before the image data to hold.
+    [[nodiscard]] bool hasShownJoin() const { return hasShownJoin_; }
     [[nodiscard]] bool reachedEnd() const { return status_.status == JpegStatusCode::Complete; }
     /// Without a whole row of MCUs there is nothing above a continuation to compare it with.
     [[nodiscard]] bool hasFirstRow() const;
@@ -59,6 +61,7 @@ private:
     std::optional<BlockNumber> lastBlock_;
     /// Where a join lies that the structure has not yet shown.
     std::optional<uint64_t> unprovenJoin_;
+    bool hasShownJoin_ = false;
 };
 
 }  // namespace Reassembly

@@ -54,6 +54,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     std::vector<const Fragment*> run;
     // Data that follows the path on the medium needs no seam to be believed; a piece from elsewhere must join well.
     bool joinHolds = isAdjacent;
+    // Before the image data, the structure of the segments shows a join where no seam can.
+    const bool joinShownBefore = decoder.hasShownJoin();
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
@@ -69,7 +71,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         if (decoder.reachedEnd()) {
             // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
             // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
-            if (!joinHolds) return {};
+            if (!joinHolds && !(decoder.hasShownJoin() && !joinShownBefore)) return {};
             const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
             if (needsGoodSeam && *score > settings.threshold_low) return {};
             return {.fragments = std::move(run), .completesImage = true};
