@@ -75,8 +75,9 @@ public:
     /// `collate` and `isThereMoreToMap` are false from then on.
     bool mapNextBlocksInDisk(const io::BlockLayout& collated, int32_t blockSize, bool reassemblyOn);
 
-    /// Reassembles the window's JPEGs and records its other incomplete images. 1, or -1 when it was stopped, ran out
-    /// of time or could not record.
+    /// Reassembles the window's JPEGs and records its other incomplete images. 1; -2 when the time limit ended the
+    /// search, and the headers that it had not finished were recorded as they are; -1 when it was stopped or could not
+    /// record.
     int32_t recoverAllImages(PartitionInformationManager& store);
     /// Records the window's incomplete images as they are. 1 or -1.
     int32_t showFragmentedPhotos(PartitionInformationManager& store, bool includeJpegs);

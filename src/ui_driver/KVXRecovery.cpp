@@ -12,6 +12,8 @@ namespace {
 
 constexpr int32_t kSucceeded = 1;
 constexpr int32_t kFailed = -1;
+/// Told apart from a failure, so that the caller can say why photos may be missing.
+constexpr int32_t kTimedOut = -2;
 
 std::vector<BlockNumber> incompleteHeaderIds(const ContainerMgmt& bins, BinId bin) {
     std::vector<BlockNumber> ids = bins.getHeaderIDsFromBin(bin);
@@ -59,7 +61,11 @@ bool recordAlone(const HeaderPtrContainer& headers, PartitionInformationManager&
 }  // namespace
 
 int32_t KVX::recoverAllImages(PartitionInformationManager& store) {
-    return recoverWindow(store) == ReassemblyResult::Finished ? kSucceeded : kFailed;
+    switch (recoverWindow(store)) {
+        case ReassemblyResult::Finished: return kSucceeded;
+        case ReassemblyResult::TimedOut: return kTimedOut;
+        default: return kFailed;
+    }
 }
 
 ReassemblyResult KVX::recoverWindow(PartitionInformationManager& store) {

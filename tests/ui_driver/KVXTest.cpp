@@ -185,7 +185,7 @@ TEST_F(WindowsTest, ABareHeaderNeverReplacesItsPath) {
     expectPhotos(scan, true);
 }
 
-TEST_F(WindowsTest, ATimeOutIsAFailureThatKeepsThePathsAndLetsTheScanGoOn) {
+TEST_F(WindowsTest, ATimeOutIsToldFromAFailureAndKeepsThePathsAndLetsTheScanGoOn) {
     // The search reports a header that is too large, which gives the test a place to use up its time.
     Bytes tooLarge = flatJpeg(8, 8, 1000);
     put(tooLarge, ByteView(tooLarge).text().find("\xFF\xC0") + 5, bytesOf("\x50\x50\x50\x50"));
@@ -202,7 +202,7 @@ TEST_F(WindowsTest, ATimeOutIsAFailureThatKeepsThePathsAndLetsTheScanGoOn) {
             if (line.find("(too large)") != line.npos) std::this_thread::sleep_for(std::chrono::seconds(1));
         });
         scan.engine.setFragweaveParams(defaultsWithTimeLimit(1));
-        EXPECT_EQ(scan.engine.recoverAllImages(scan.store), -1);
+        EXPECT_EQ(scan.engine.recoverAllImages(scan.store), -2);
     }
     EXPECT_TRUE(scan.score(album).isExact(Broken));
 

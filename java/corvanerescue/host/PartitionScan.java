@@ -12,6 +12,8 @@ import java.util.TreeMap;
 final class PartitionScan {
     private static final int SMALL_GAP = 7;
     private static final int LARGE_GAP = 8;
+    /** What recoverAllImages returns when the time that the host gave it ended the search. */
+    private static final int TIMED_OUT = -2;
 
     private final ClsKVXDriver engine;
     private final int partition;
@@ -104,20 +106,41 @@ final class PartitionScan {
     }
 
     private boolean scanWindows() {
+        int searchSeconds = ReassemblySettings.searchSeconds(engine.getPartitionSize(partition));
+        ReassemblySettings.applyTo(engine, searchSeconds);
+        int windowsCutShort = 0;
         boolean loaded = !progress.isStopped() && engine.mappingCollationMemory(partition);
         if (!loaded && deletedBytes > 0 && deletedBytes >= engine.getFreeSpace(partition)) {
             return true;  // The deleted files took up all of the free space.
         }
+        boolean scanned = false;
         while (loaded && engine.startCollation()) {
             collect(FoundFile.CARVED_HEADER);
-            require(engine.recoverAllImages() > 0, "has photos whose reassembly was not finished");
+            int reassembly = engine.recoverAllImages();
+            if (reassembly == TIMED_OUT) {
+                windowsCutShort++;
+            } else {
+                require(reassembly > 0, "has photos whose reassembly was not finished");
+            }
             collect(FoundFile.REASSEMBLED);
             if (!engine.isThereMoreToMap()) {
-                return true;
+                scanned = true;
+                break;
             }
             loaded = engine.mapNextBlocksInDisk(true);
         }
-        return false;
+        if (windowsCutShort > 0 && !progress.isStopped()) {
+            report.problem(cutShort(searchSeconds, windowsCutShort));
+        }
+        return scanned;
+    }
+
+    /** The photos of a window that was cut short were saved as far as they had been put together. */
+    private String cutShort(int searchSeconds, int windows) {
+        String where = windows == 1 ? "" : String.format(Locale.ROOT, " in %d parts of it", windows);
+        return String.format(Locale.ROOT, "Partition %d: the search for missing pieces of photos was cut short after %d "
+                + "seconds%s, so photos may be missing from %s/.", partition + 1, searchSeconds, where,
+                Category.REASSEMBLED.folder());
     }
 
     /** Goes through the records that the last step made, all of which are in the given state. */

@@ -5,6 +5,7 @@
 #include "support/RawFiles.h"
 #include "support/Volumes.h"
 #include "support/cards/Card.h"
+#include "support/cards/DenseCards.h"
 #include "ui_driver/jni/Jvm.h"
 #include "utils/Unicode.h"
 
@@ -12,8 +13,11 @@ namespace Reassembly::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Key;
+using testing::StartsWith;
 
 std::string textOf(const fs::path& file) {
     return std::string(ByteView(readFile(file)).text());
@@ -38,8 +42,8 @@ struct RecoverScript : testing::Test {
     int recover(const std::string& arguments, const std::string& meanwhile = "") {
         const std::string script =
             "cd " + shellWord(folder.path()) + "\nTMPDIR=tmp CORVANE_BUILD=" + shellWord(CORVANE_BUILD_DIR) + " " +
-            kJvmEnvironment + "env --default-signal " + shellWord(CORVANE_SOURCE_DIR "/scripts/recover") + " " +
-            arguments + " >stdout 2>stderr &\n" + meanwhile + "\nwait $!; echo $?";
+            environment + kJvmEnvironment + "env --default-signal " + shellWord(CORVANE_SOURCE_DIR "/scripts/recover") +
+            " " + arguments + " >stdout 2>stderr &\n" + meanwhile + "\nwait $!; echo $?";
         const int status = std::stoi(std::string(ByteView(run(script)).text()));
         EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the store's files are temporary";
         return status;
@@ -65,6 +69,8 @@ struct RecoverScript : testing::Test {
     }
 
     TempDir folder;
+    /// Variables for the run, each followed by a space.
+    std::string environment;
 };
 
 TEST_F(RecoverScript, ReturnsEveryJpegOfARealDiskImage) {
@@ -186,6 +192,22 @@ TEST_F(RecoverScript, ReadsTheIncompleteLastSectorOfAnImage) {
     fs::remove_all(folder / "out");
     EXPECT_EQ(recover("cut.img out"), 0) << textOf(folder / "stderr");
     EXPECT_THAT(saved(), ElementsAre(testing::Pair("partial/a.jpg", Bytes(photo.begin(), photo.end() - 1000))));
+}
+
+TEST_F(RecoverScript, CutsTheSearchOfAWindowShortWithinItsTimeAndSaysSo) {
+    // Every header is a candidate for every other, which makes the search slow; its time is made small too.
+    makeHeaderWindow(folder / "headers.img", 32 << 20, 1);
+    environment = "JAVA_TOOL_OPTIONS=-Dcorvanerescue.searchSecondsPerMiB=0.05 ";
+
+    EXPECT_EQ(recover("headers.img out"), 1);
+    EXPECT_THAT(textOf(folder / "stderr"),
+                HasSubstr("Partition 1: the search for missing pieces of photos was cut short "
+                          "after 2 seconds, so photos may be missing from reassembled/."));
+    const std::string log = textOf(folder / "out/corvane.log");
+    const size_t timedOut = log.find("Fragweaving timed out: ");
+    ASSERT_NE(timedOut, log.npos);
+    EXPECT_LE(std::stoi(log.substr(timedOut + 23)), 3) << "the search ends soon after its time";
+    EXPECT_THAT(saved(), Contains(Key(StartsWith("partial/")))) << "the headers are kept";
 }
 
 TEST_F(RecoverScript, StopsAtCtrlC) {

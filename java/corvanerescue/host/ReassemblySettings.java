@@ -1,0 +1,56 @@
+package corvanerescue.host;
+
+import corvanerescue.ClsKVXDriver;
+
+/**
+ * The settings that the host gives the reassembly of fragmented photos before each partition. The engine's own defaults
+ * stay as they are, and so do its thresholds: the host chooses only the limits of the search, and its time.
+ */
+final class ReassemblySettings {
+    static final int MAX_NUMBER_CALLS = 7;
+    static final int MAX_FRAGMENTS_FORWARD = 4000;
+    static final int MAX_FRAGMENTS_BACKWARD = 4000;
+
+    private static final double THRESHOLD_FWD = 0.015;
+    private static final double THRESHOLD_BWD = 0.01;
+    private static final double THRESHOLD_SEQUENTIAL = 0.05;
+    private static final double THRESHOLD_IGNORE_MATCH = 0.3;
+    private static final boolean IGNORE_ZEROES = false;
+    private static final boolean ENFORCE_THRESH_FOOTER_FRAGMENT = true;
+
+    /** The engine searches one window at a time, and loads no more than this into one. */
+    private static final long LARGEST_WINDOW = 256L << 20;
+    /**
+     * How long the search of a window may take, by its size. A window that a card's photos fill is searched in far less
+     * time: 256 MiB of photos that a file system fragmented by use took 60 seconds, while 256 MiB of nothing but JPEG
+     * headers, each a candidate for all the others, took 27 minutes. md5sum reads those 256 MiB in half a second, so
+     * this is 400 times what it takes.
+     */
+    private static final double SECONDS_PER_MIB = 0.78;
+    /** Sets another rate, for a slower machine or a test. */
+    private static final String SECONDS_PER_MIB_PROPERTY = "corvanerescue.searchSecondsPerMiB";
+
+    private ReassemblySettings() {
+    }
+
+    /** The time that the search for a window's missing pieces may take, in whole seconds, at least 1. */
+    static int searchSeconds(long partitionBytes) {
+        double mebibytes = Math.min(Math.max(partitionBytes, 0), LARGEST_WINDOW) / (1024.0 * 1024);
+        return (int) Math.max(1, Math.ceil(mebibytes * secondsPerMebibyte()));
+    }
+
+    static void applyTo(ClsKVXDriver engine, int searchSeconds) {
+        engine.setFragweaveParams(MAX_NUMBER_CALLS, MAX_FRAGMENTS_FORWARD, MAX_FRAGMENTS_BACKWARD, THRESHOLD_FWD,
+                THRESHOLD_BWD, THRESHOLD_SEQUENTIAL, THRESHOLD_IGNORE_MATCH, IGNORE_ZEROES,
+                ENFORCE_THRESH_FOOTER_FRAGMENT, searchSeconds);
+    }
+
+    private static double secondsPerMebibyte() {
+        try {
+            double chosen = Double.parseDouble(System.getProperty(SECONDS_PER_MIB_PROPERTY, ""));
+            return chosen > 0 ? chosen : SECONDS_PER_MIB;
+        } catch (NumberFormatException e) {
+            return SECONDS_PER_MIB;
+        }
+    }
+}
