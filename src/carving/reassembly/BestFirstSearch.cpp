@@ -17,13 +17,7 @@ constexpr size_t kMostKeptDecoders = 512;
 /// True when the fragment, with those that follow it on the medium, brings a path that ends within its headers to the
 /// image data.
 bool probeCandidate(const FragmentPool::Set& pool, PathDecoder decoder, const Fragment& fragment) {
-    const Fragment* previous = nullptr;
-    for (auto next = pool.find(&fragment); next != pool.end() && !decoder.reachedScan(); ++next) {
-        if (previous && isGapBetween(*previous, **next)) return false;
-        if (!decoder.decode(**next)) return false;
-        previous = *next;
-    }
-    return decoder.reachedScan();
+    return decoder.decodeOnward(fragment, pool) && decoder.reachedScan();
 }
 
 }  // namespace

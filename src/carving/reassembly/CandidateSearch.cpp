@@ -92,7 +92,8 @@ private:
         // Twice as many are scored as can be used, so that the trials still serve when others have taken some.
         const double limit = scoreLimit(2 * usableCandidates());
         scratch_ = decoder_;
-        if (const auto score = scratch_.decode(fragment, limit); score && *score <= limit) {
+        if (const auto score = scratch_.decodeOnward(fragment, context_.pool.fullSet(), limit);
+            score && *score <= limit) {
             return trials_.scores[fragment.id()] = *score;
         }
         trials_.misfits.insert(fragment.blockRange());

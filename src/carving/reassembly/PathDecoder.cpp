@@ -60,6 +60,17 @@ std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit
     return status_.score;
 }
 
+std::optional<double> PathDecoder::decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool, double limit) {
+    std::optional<double> score = decode(fragment, limit);
+    const Fragment* previous = &fragment;
+    for (auto next = pool.upper_bound(&fragment); score && !reachedScan() && next != pool.end(); ++next) {
+        if (isGapBetween(*previous, **next)) break;
+        score = decode(**next, limit);
+        previous = *next;
+    }
+    return score;
+}
+
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
     const io::BlockRange blocks = fragment.blockRange();
     const bool isJoin = lastBlock_ && blocks.first() != *lastBlock_ + 1;

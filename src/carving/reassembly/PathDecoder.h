@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "carving/reassembly/FragmentPool.h"
 #include "carving/reassembly/JpegReassemblySettings.h"
 #include "carving/reassembly/Path.h"
 #include "decoders/jpeg_model/JpegDecoderState.h"
@@ -26,6 +27,11 @@ public:
     /// shows that the bytes on both sides belong together; until the image data shows it, a continuation that
     /// contradicts nothing scores `threshold_ignore_match`, which is kept but proves nothing.
     [[nodiscard]] std::optional<double> decode(const Fragment& fragment, double limit = 1);
+
+    /// `decode`, and before the image data also the fragments of `pool` that follow on the medium, until the image
+    /// data shows the join or something contradicts it.
+    [[nodiscard]] std::optional<double> decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool,
+                                                     double limit = 1);
 
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
     /// True once the structure of the segments has shown a join before the image data to hold.
