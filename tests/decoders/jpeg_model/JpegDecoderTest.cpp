@@ -198,6 +198,38 @@ TEST(JpegScore, PrefersTheTrueNextBlockOfARealPhoto) {
     }
 }
 
+TEST(JpegScore, ALimitGivesUpOnlyWhatScoresAboveIt) {
+    const Bytes jpeg = photoJpeg("-quality 92 -sample 2x2", 320, 160);
+    // Each continuation brings more than two rows of MCUs.
+    for (const size_t cut : {2000, 3000, 4000}) {
+        SCOPED_TRACE(cut);
+        JpegDecoderState path;
+        JpegDecodeStatus unscored = {.options = {.noScore = true}};
+        ASSERT_TRUE(decodeJpegBuffer(path, ByteView(jpeg).from(0, cut), unscored));
+        const uint32_t rowEnd = unscored.mcusDecoded + path.scan.mcusPerRow;
+        const ByteView next = ByteView(jpeg).from(cut, 6000);
+        JpegDecoderState whole = path;
+        JpegDecodeStatus unlimited;
+        ASSERT_TRUE(decodeJpegBuffer(whole, next, unlimited));
+        ASSERT_GT(unlimited.mcusDecoded, rowEnd + path.scan.mcusPerRow);
+
+        for (const double limit : {unlimited.score / 2, unlimited.score, 1.0}) {
+            JpegDecoderState trial = path;
+            JpegDecodeStatus status = {.options = {.scoreLimit = limit}};
+            const bool gaveUp = !decodeJpegBuffer(trial, next, status);
+            EXPECT_EQ(gaveUp, limit < unlimited.score) << limit;
+            if (gaveUp) {
+                EXPECT_EQ(status.status, ScoreAboveLimit);
+                // It knew the score once a row's worth was in.
+                EXPECT_LE(status.mcusDecoded, rowEnd);
+            } else {
+                EXPECT_EQ(status.score, unlimited.score);
+                EXPECT_EQ(status.mcusDecoded, unlimited.mcusDecoded);
+            }
+        }
+    }
+}
+
 TEST(JpegDecoder, TellsMissingDataFromWrongData) {
     const Bytes firstMcu = TinyJpeg{.data = {0}, .end = {}}.bytes();
     const struct {
