@@ -22,11 +22,12 @@ final class ReassemblySettings {
     private static final long LARGEST_WINDOW = 256L << 20;
     /**
      * How long the search of a window may take, by its size. A window that a card's photos fill is searched in far less
-     * time: 256 MiB of photos that a file system fragmented by use took 60 seconds, while 256 MiB of nothing but JPEG
-     * headers, each a candidate for all the others, took 27 minutes. md5sum reads those 256 MiB in half a second, so
-     * this is 400 times what it takes.
+     * time: 256 MiB of photos that a file system fragmented by use took up to a minute, while 256 MiB of nothing but
+     * JPEG headers, each a candidate for all the others, took 27 minutes. The engine counts the time on the clock, which
+     * a busy machine stretches several times over, so the margin is wide: md5sum reads those 256 MiB in half a second,
+     * and this is a thousand times what it takes.
      */
-    private static final double SECONDS_PER_MIB = 0.78;
+    private static final double SECONDS_PER_MIB = 2;
     /** Sets another rate, for a slower machine or a test. */
     private static final String SECONDS_PER_MIB_PROPERTY = "corvanerescue.searchSecondsPerMiB";
 
