@@ -234,8 +234,8 @@ void HeaderStructure::examineIcc(const Payload& payload, uint64_t profileBegin) 
         tags.push_back(tag);
     }
     std::ranges::sort(tags, {}, &Tag::offset);
-    const auto [last, end] = std::ranges::unique(tags, {}, &Tag::offset);
-    tags.erase(last, end);
+    tags.erase(std::unique(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.offset == b.offset; }),
+               tags.end());
 
     bool allSeen = tags.size() == count && chunks == 1;
     for (const Tag& tag : tags) {
