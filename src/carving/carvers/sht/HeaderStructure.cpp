@@ -161,7 +161,8 @@ void HeaderStructure::walk() {
             continue;
         }
         const uint64_t length = bytes.u16be(position + kMarkerSize);
-        if (length < kLengthFieldSize) return contradict(position + kMarkerSize);
+        // Too short for its own length field: its low byte is the one at fault.
+        if (length < kLengthFieldSize) return contradict(position + kMarkerSize + 1);
         const uint64_t begin = position + kMarkerSize + kLengthFieldSize;
         const uint64_t end = position + kMarkerSize + length;
         if (Marker{code} == Marker::Sos) {
