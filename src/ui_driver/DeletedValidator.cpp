@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "carving/carvers/sht/BreakDetector.h"
+#include "carving/carvers/sht/SHTScorerJpeg.h"
 #include "decoders/gif_model/DecoderGif.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "decoders/png_model/PngModel.h"
@@ -38,24 +40,11 @@ std::optional<uint64_t> decodedJpegSize(ByteView data) {
     return state.input.consumed();
 }
 
-std::optional<uint64_t> decodedSize(FileType type, ByteView data, uint32_t clusterSize) {
-    switch (type) {
-        case Jpeg: return decodedJpegSize(data);
-        case Gif: return DecoderGif::findEnd(data);
-        case Png: return PngModel::findEnd(data);
-        case Crw:
-            return DecoderRawCiff::checkDirectory(data) ? DecoderRawCiff::computeFileSize(data, clusterSize)
-                                                        : std::nullopt;
-        case Cr2: return DecoderRawCr2::computeFileSize(data);
-        default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
 DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileLayoutToByteStream& files,
                                    io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount,
-                                   BlockNumber firstCluster)
+                                   BlockNumber firstCluster, SeamLimits seamLimits)
     : store_(store),
       files_(files),
       blocksToMap_(blocksToMap),
@@ -63,7 +52,13 @@ DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileL
       firstCluster_(firstCluster),
       endCluster_(checkedAdd(firstCluster, clusterCount).value_or(INT64_MAX)),
       freeBytes_(checkedMul<int64_t>(CorvaneTools::countBlocks(blocksToMap), clusterSize).value_or(INT64_MAX)),
-      wasteLeft_(std::max(checkedMul(freeBytes_, kWastePerFreeByte).value_or(INT64_MAX), kLeastWasteAllowed)) {}
+      wasteLeft_(std::max(checkedMul(freeBytes_, kWastePerFreeByte).value_or(INT64_MAX), kLeastWasteAllowed)),
+      seamLimits_(seamLimits),
+      statistics_(kJpegRightProbabilityFile, kJpegWrongProbabilityFile, Jpeg) {
+    if (!statistics_.isLoaded()) {
+        diagnose("_WARNING_ No probability tables for the seams of deleted JPEGs: a decode to the end confirms them");
+    }
+}
 
 void DeletedValidator::LogCarving() {
     int64_t attempts = 0;
@@ -109,7 +104,7 @@ bool DeletedValidator::confirm(FileRecord record) {
     const auto layout = presumedLayout(record);
     const auto data = layout ? getData(*layout) : std::nullopt;
     if (!data) return refuse("_WARNING_ Data null during LogCarving");
-    if (decodedSize(record.detectedType, *data, clusterSize_) != static_cast<uint64_t>(record.size)) return false;
+    if (decodedSize(record.detectedType, *data) != static_cast<uint64_t>(record.size)) return false;
 
     record.layout = *layout;
     if (!reRegister(std::move(record))) {
@@ -150,6 +145,56 @@ std::optional<std::vector<uint8_t>> DeletedValidator::getData(const io::FileLayo
         return std::nullopt;
     }
     return data;
+}
+
+std::optional<uint64_t> DeletedValidator::decodedSize(FileType type, ByteView data) const {
+    switch (type) {
+        case Jpeg: return statistics_.isLoaded() ? unbrokenJpegSize(data) : decodedJpegSize(data);
+        case Gif: return DecoderGif::findEnd(data);
+        case Png: return PngModel::findEnd(data);
+        case Crw:
+            return DecoderRawCiff::checkDirectory(data) ? DecoderRawCiff::computeFileSize(data, clusterSize_)
+                                                        : std::nullopt;
+        case Cr2: return DecoderRawCr2::computeFileSize(data);
+        default: return std::nullopt;
+    }
+}
+
+/// Decodes the photo cluster by cluster, as the carver follows one, and weighs each seam between clusters by the
+/// hypothesis test. A decode that reaches the end is not enough: a look-alike's tail decodes to its end as well, and
+/// only its seam shows it. A break counts only where a seam proves it, so that a photo about which the test can say
+/// little keeps its confirmation: one that the reassembly would not take for data that follows on the medium, across
+/// a whole row of MCUs. The few MCUs of a small cluster are often rough in a detailed picture, where the join is not.
+std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const {
+    SHTScorerJpeg scorer;
+    if (!scorer.begin(0)) return std::nullopt;
+    BreakDetector detector(statistics_, scorer, 0);
+    double worstUndecided = 0;
+    const auto provesBreak = [&](BlockNumber block, BlockScore score, uint32_t mcusBefore) {
+        detector.weigh(block, score);
+        if (detector.lastAccepted() == block) {
+            worstUndecided = 0;
+        } else if (scorer.getDecodedMcuCount() - mcusBefore >= scorer.getMcusPerRow()) {
+            worstUndecided = std::max(worstUndecided, score.isBlank ? kWorstScore : score.score);
+        }
+        return detector.foundBreak() && worstUndecided > seamLimits_.sequential;
+    };
+    BlockNumber block = 0;
+    for (uint64_t offset = 0; offset < data.size(); offset += clusterSize_, ++block) {
+        const uint32_t mcusBefore = scorer.getDecodedMcuCount();
+        const BlockScore score = scorer.score(block, data.from(offset, clusterSize_));
+        const bool isEnd = score.status == ScoreStatus::EndOfImage;
+        if (score.status == ScoreStatus::TooLarge || score.status == ScoreStatus::DecoderError) return std::nullopt;
+        // The last cluster joins the one before it like any other, once the image has a row above it.
+        const bool isSeam = score.status == ScoreStatus::Scored ||
+                            (isEnd && block > 0 && scorer.getDecodedMcuCount() > scorer.getMcusPerRow());
+        if (isSeam && score.score > seamLimits_.ignore) return std::nullopt;
+        if (!detector.foundBreak() && (isSeam || !isEnd) && provesBreak(block, score, mcusBefore)) {
+            return std::nullopt;
+        }
+        if (isEnd) return scorer.bytesConsumed();
+    }
+    return std::nullopt;
 }
 
 /// The deleted record stays in the store as it is.

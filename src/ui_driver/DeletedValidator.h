@@ -4,20 +4,34 @@
 #include <span>
 #include <vector>
 
+#include "carving/carvers/sht/JoinStatistics.h"
+#include "carving/reassembly/JpegReassemblySettings.h"
 #include "disk/store/PartitionInformationManager.h"
 #include "io/FileLayoutToByteStream.h"
+#include "utils/ByteView.h"
 
 namespace Reassembly {
 
+/// Seam scores at which a deleted JPEG's clusters are taken not to follow one another.
+struct SeamLimits {
+    /// Where the hypothesis test finds a break, the seams it left undecided must score above this to prove it: the
+    /// reassembly itself takes data that follows on the medium up to here.
+    double sequential = JpegReassemblySettings().threshold_sequential;
+    /// A seam that scores above this proves a break alone.
+    double ignore = JpegReassemblySettings().threshold_ignore_match;
+};
+
 /// A deleted entry often still points at its data. This decodes each deleted photo, and when it turns out exactly as
-/// long as its entry says, stores it again as `RecordState::ValidatedDeleted` and spares the carvers its blocks.
+/// long as its entry says, stores it again as `RecordState::ValidatedDeleted` and spares the carvers its blocks. A
+/// JPEG whose clusters break at a seam is left to the carvers, even when it decodes to its end: its later clusters
+/// may hold the tail of another picture.
 ///
-/// Borrows all that it is given.
+/// Borrows all that it is given. Reads the probability tables from the current directory.
 class DeletedValidator {
 public:
     DeletedValidator(PartitionInformationManager& store, io::FileLayoutToByteStream& files,
-                     io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount,
-                     BlockNumber firstCluster);
+                     io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount, BlockNumber firstCluster,
+                     SeamLimits seamLimits = {});
 
     void LogCarving();
 
@@ -28,6 +42,8 @@ private:
     bool confirmIfAffordable(FileRecord record);
     bool confirm(FileRecord record);
     bool reRegister(FileRecord record);
+    [[nodiscard]] std::optional<uint64_t> decodedSize(FileType type, ByteView data) const;
+    [[nodiscard]] std::optional<uint64_t> unbrokenJpegSize(ByteView data) const;
 
     PartitionInformationManager& store_;
     io::FileLayoutToByteStream& files_;
@@ -37,6 +53,8 @@ private:
     BlockNumber endCluster_;  ///< One past the last.
     int64_t freeBytes_;
     int64_t wasteLeft_;
+    SeamLimits seamLimits_;
+    JoinStatistics statistics_;
 };
 
 }  // namespace Reassembly

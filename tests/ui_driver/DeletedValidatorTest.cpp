@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/DiagnosticCapture.h"
+#include "support/LookAlikeVolume.h"
 #include "support/MemoryMedium.h"
+#include "support/OpenDisk.h"
 #include "support/TempStore.h"
+#include "ui_driver/bridge/WholeRun.h"
 
 namespace Reassembly::test {
 namespace {
@@ -35,6 +38,19 @@ TEST(DeletedValidator, DoesNotReadTheFreeSpaceAgainForEachOfManyEntries) {
     DeletedValidator(records.store, files, free, kClusterSize, kClusters, 0).LogCarving();
     EXPECT_GT(bytesRead, kVolumeSize);
     EXPECT_LE(bytesRead, 16 * kVolumeSize);
+}
+
+// Photos whose later clusters came to hold the tail of a look-alike decode to their end in the size their entries
+// note; only the seam where the other picture begins gives them away.
+TEST(DeletedValidator, ConfirmsNoPhotoThatBreaksAtASeam) {
+    const LookAlikeVolume volume = makeLookAlikeVolume(6, 4);
+    const DiagnosticCapture quiet;
+    WholeRun run(memoryOpener(volume.image));
+    ASSERT_TRUE(run.open());
+    run.readTable();
+    EXPECT_EQ(run.saveJpegs(RecordState::ValidatedDeleted),
+              std::set<Bytes>(volume.intact.begin(), volume.intact.end()));
+    EXPECT_FALSE(run.sawFailure);
 }
 
 }  // namespace

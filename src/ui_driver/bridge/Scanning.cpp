@@ -102,9 +102,14 @@ bool logCarve(BridgeState& state) {
     PartitionInformationManager* store = state.currentStore();
     if (!store) return false;
 
+    // The seams of deleted JPEGs are held to the limits that the reassembly will apply to the rest.
+    SeamLimits seams;
+    if (state.fragweaveParams) {
+        seams = {state.fragweaveParams->threshold_sequential, state.fragweaveParams->threshold_ignore_match};
+    }
     state.pnProcessMode = ProcessMode::LogCarving;
     DeletedValidator(*store, objects->byteStream, objects->blocksToMap, objects->clusterSize(), objects->clusterCount,
-                     objects->byteStream.geometry().firstBlock)
+                     objects->byteStream.geometry().firstBlock, seams)
         .LogCarving();
     state.pnProcessMode = ProcessMode::LogCarved;
     return true;

@@ -53,6 +53,10 @@ uint32_t SHTScorerJpeg::getMcusPerRow() const {
     return image_ ? mcusPerRow(image_->status) : 0;
 }
 
+uint64_t SHTScorerJpeg::bytesConsumed() const {
+    return image_ ? image_->decoder.input.consumed() : 0;
+}
+
 bool SHTScorerJpeg::reset() {
     release();
     try {

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] JpegDecodeStatus getStatus() const override;
 
     void setIgnoreZeroes(bool ignore) { ignoreZeroes_ = ignore; }
+    /// Bytes read so far: once the end of the image is reached, the length of the photo.
+    [[nodiscard]] uint64_t bytesConsumed() const;
 
 private:
     struct Image;
