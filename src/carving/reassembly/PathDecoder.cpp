@@ -73,7 +73,10 @@ std::optional<double> PathDecoder::decodeOnward(const Fragment& fragment, const 
 
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
     const io::BlockRange blocks = fragment.blockRange();
-    const bool isJoin = lastBlock_ && blocks.first() != *lastBlock_ + 1;
+    // The header walk ended the header where its structure stopped vouching for the bytes, so what follows the header
+    // needs showing even where it follows on the medium.
+    const bool isJoin = lastBlock_ && (isAfterHeader_ || blocks.first() != *lastBlock_ + 1);
+    isAfterHeader_ = !lastBlock_;
     // Two joins that nothing has shown yet would leave too much to chance.
     if (isJoin && unprovenJoin_) return std::nullopt;
     const uint64_t join = segments_->size();

@@ -65,6 +65,7 @@ private:
     std::shared_ptr<const Bytes> segments_ = std::make_shared<const Bytes>();
     std::shared_ptr<Trial> trial_ = std::make_shared<Trial>();
     std::optional<BlockNumber> lastBlock_;
+    bool isAfterHeader_ = false;  ///< Only the header has been decoded.
     /// Where a join lies that the structure has not yet shown.
     std::optional<uint64_t> unprovenJoin_;
     bool hasShownJoin_ = false;
