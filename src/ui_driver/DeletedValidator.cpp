@@ -44,7 +44,7 @@ std::optional<uint64_t> decodedJpegSize(ByteView data) {
 
 DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileLayoutToByteStream& files,
                                    io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount,
-                                   BlockNumber firstCluster, SeamLimits seamLimits)
+                                   BlockNumber firstCluster, double ignoreThreshold)
     : store_(store),
       files_(files),
       blocksToMap_(blocksToMap),
@@ -53,7 +53,7 @@ DeletedValidator::DeletedValidator(PartitionInformationManager& store, io::FileL
       endCluster_(checkedAdd(firstCluster, clusterCount).value_or(INT64_MAX)),
       freeBytes_(checkedMul<int64_t>(CorvaneTools::countBlocks(blocksToMap), clusterSize).value_or(INT64_MAX)),
       wasteLeft_(std::max(checkedMul(freeBytes_, kWastePerFreeByte).value_or(INT64_MAX), kLeastWasteAllowed)),
-      seamLimits_(seamLimits),
+      ignoreThreshold_(ignoreThreshold),
       statistics_(kJpegRightProbabilityFile, kJpegWrongProbabilityFile, Jpeg) {
     if (!statistics_.isLoaded()) {
         diagnose("_WARNING_ No probability tables for the seams of deleted JPEGs: a decode to the end confirms them");
@@ -163,35 +163,22 @@ std::optional<uint64_t> DeletedValidator::decodedSize(FileType type, ByteView da
 /// Decodes the photo cluster by cluster, as the carver follows one, and weighs each seam between clusters by the
 /// hypothesis test. A decode that reaches the end is not enough: a look-alike's tail decodes to its end as well, and
 /// only its seam shows it. A break counts only where a seam proves it, so that a photo about which the test can say
-/// little keeps its confirmation: one that the reassembly would not take for data that follows on the medium, across
-/// a whole row of MCUs. The few MCUs of a small cluster are often rough in a detailed picture, where the join is not.
+/// little keeps its confirmation.
 std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const {
     SHTScorerJpeg scorer;
     if (!scorer.begin(0)) return std::nullopt;
     BreakDetector detector(statistics_, scorer, 0);
-    double worstUndecided = 0;
-    const auto provesBreak = [&](BlockNumber block, BlockScore score, uint32_t mcusBefore) {
-        detector.weigh(block, score);
-        if (detector.lastAccepted() == block) {
-            worstUndecided = 0;
-        } else if (scorer.getDecodedMcuCount() - mcusBefore >= scorer.getMcusPerRow()) {
-            worstUndecided = std::max(worstUndecided, score.isBlank ? kWorstScore : score.score);
-        }
-        return detector.foundBreak() && worstUndecided > seamLimits_.sequential;
-    };
     BlockNumber block = 0;
     for (uint64_t offset = 0; offset < data.size(); offset += clusterSize_, ++block) {
-        const uint32_t mcusBefore = scorer.getDecodedMcuCount();
         const BlockScore score = scorer.score(block, data.from(offset, clusterSize_));
         const bool isEnd = score.status == ScoreStatus::EndOfImage;
         if (score.status == ScoreStatus::TooLarge || score.status == ScoreStatus::DecoderError) return std::nullopt;
         // The last cluster joins the one before it like any other, once the image has a row above it.
         const bool isSeam = score.status == ScoreStatus::Scored ||
                             (isEnd && block > 0 && scorer.getDecodedMcuCount() > scorer.getMcusPerRow());
-        if (isSeam && score.score > seamLimits_.ignore) return std::nullopt;
-        if (!detector.foundBreak() && (isSeam || !isEnd) && provesBreak(block, score, mcusBefore)) {
-            return std::nullopt;
-        }
+        if (isSeam && score.score > ignoreThreshold_) return std::nullopt;
+        if (isSeam || !isEnd) detector.weigh(block, score);
+        if (detector.provesBreak()) return std::nullopt;
         if (isEnd) return scorer.bytesConsumed();
     }
     return std::nullopt;

@@ -12,15 +12,6 @@
 
 namespace Reassembly {
 
-/// Seam scores at which a deleted JPEG's clusters are taken not to follow one another.
-struct SeamLimits {
-    /// Where the hypothesis test finds a break, the seams it left undecided must score above this to prove it: the
-    /// reassembly itself takes data that follows on the medium up to here.
-    double sequential = JpegReassemblySettings().threshold_sequential;
-    /// A seam that scores above this proves a break alone.
-    double ignore = JpegReassemblySettings().threshold_ignore_match;
-};
-
 /// A deleted entry often still points at its data. This decodes each deleted photo, and when it turns out exactly as
 /// long as its entry says, stores it again as `RecordState::ValidatedDeleted` and spares the carvers its blocks. A
 /// JPEG whose clusters break at a seam is left to the carvers, even when it decodes to its end: its later clusters
@@ -31,7 +22,7 @@ class DeletedValidator {
 public:
     DeletedValidator(PartitionInformationManager& store, io::FileLayoutToByteStream& files,
                      io::BlockLayout& blocksToMap, uint32_t clusterSize, int64_t clusterCount, BlockNumber firstCluster,
-                     SeamLimits seamLimits = {});
+                     double ignoreThreshold = JpegReassemblySettings().threshold_ignore_match);
 
     void LogCarving();
 
@@ -53,7 +44,8 @@ private:
     BlockNumber endCluster_;  ///< One past the last.
     int64_t freeBytes_;
     int64_t wasteLeft_;
-    SeamLimits seamLimits_;
+    /// A seam that scores above this proves a break alone.
+    double ignoreThreshold_;
     JoinStatistics statistics_;
 };
 

@@ -41,7 +41,7 @@ TEST(DeletedValidator, DoesNotReadTheFreeSpaceAgainForEachOfManyEntries) {
 }
 
 // Photos whose later clusters came to hold the tail of a look-alike decode to their end in the size their entries
-// note; only the seam where the other picture begins gives them away.
+// note; only the seam where the other picture begins gives them away. The carver must not call them whole either.
 TEST(DeletedValidator, ConfirmsNoPhotoThatBreaksAtASeam) {
     const LookAlikeVolume volume = makeLookAlikeVolume(6, 4);
     const DiagnosticCapture quiet;
@@ -50,6 +50,11 @@ TEST(DeletedValidator, ConfirmsNoPhotoThatBreaksAtASeam) {
     run.readTable();
     EXPECT_EQ(run.saveJpegs(RecordState::ValidatedDeleted),
               std::set<Bytes>(volume.intact.begin(), volume.intact.end()));
+
+    run.carve();
+    std::set<Bytes> photos(volume.intact.begin(), volume.intact.end());
+    photos.insert(volume.spliced.begin(), volume.spliced.end());
+    for (const Bytes& saved : run.saveJpegs()) EXPECT_TRUE(photos.contains(saved)) << "a photo with a wrong tail";
     EXPECT_FALSE(run.sawFailure);
 }
 

@@ -102,14 +102,12 @@ bool logCarve(BridgeState& state) {
     PartitionInformationManager* store = state.currentStore();
     if (!store) return false;
 
-    // The seams of deleted JPEGs are held to the limits that the reassembly will apply to the rest.
-    SeamLimits seams;
-    if (state.fragweaveParams) {
-        seams = {state.fragweaveParams->threshold_sequential, state.fragweaveParams->threshold_ignore_match};
-    }
+    // A seam that the reassembly would never keep proves a deleted JPEG broken.
+    const double ignoreThreshold = state.fragweaveParams ? state.fragweaveParams->threshold_ignore_match
+                                                         : JpegReassemblySettings().threshold_ignore_match;
     state.pnProcessMode = ProcessMode::LogCarving;
     DeletedValidator(*store, objects->byteStream, objects->blocksToMap, objects->clusterSize(), objects->clusterCount,
-                     objects->byteStream.geometry().firstBlock, seams)
+                     objects->byteStream.geometry().firstBlock, ignoreThreshold)
         .LogCarving();
     state.pnProcessMode = ProcessMode::LogCarved;
     return true;

@@ -12,8 +12,12 @@ constexpr int64_t kScoresBeforeAdapting = 10;
 
 void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     if (foundBreak_) return;
+    const uint32_t mcus = scorer_.getDecodedMcuCount();
+    const bool spansRow = scorer_.getMcusPerRow() != 0 && mcus - weighedMcus_ >= scorer_.getMcusPerRow();
+    weighedMcus_ = mcus;
     if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
-    if (score.isBlank) return leaveUndecided(kWorstScore);
+    // Zeros leave the join in doubt, but prove no break.
+    if (score.isBlank) return leaveUndecided(kWorstScore, false);
     if (firstScoredBlock_ && undecidedBlocks_ == 0) adaptThreshold(score.score);
 
     ratio_ *= statistics_.likelihoodRatio(score.score);
@@ -22,13 +26,15 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
         acceptedMcus_ = scorer_.getDecodedMcuCount();
         ratio_ = 1;
         undecidedBlocks_ = 0;
+        worstUndecidedSeam_ = 0;
     } else {
-        leaveUndecided(score.score);
+        leaveUndecided(score.score, spansRow);
     }
 }
 
-void BreakDetector::leaveUndecided(double score) {
+void BreakDetector::leaveUndecided(double score, bool spansRow) {
     lastScore_ = score;
+    if (spansRow) worstUndecidedSeam_ = std::max(worstUndecidedSeam_, score);
     ++undecidedBlocks_;
     foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
 }

@@ -16,13 +16,18 @@ public:
     void weigh(BlockNumber block, BlockScore score);
 
     [[nodiscard]] bool foundBreak() const { return foundBreak_; }
+    /// The break is found, and a seam across a whole row of MCUs scored worse than a wrong join's usual roughness. A
+    /// break over a few rough MCUs, or for want of evidence, is no such proof.
+    [[nodiscard]] bool provesBreak() const {
+        return foundBreak_ && worstUndecidedSeam_ > JoinStatistics::kProvenBreakScore;
+    }
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
     /// The end of the run when no more evidence will come.
     [[nodiscard]] BlockNumber bestEnd() const;
 
 private:
-    void leaveUndecided(double score);
+    void leaveUndecided(double score, bool spansRow);
     void adaptThreshold(double score);
     [[nodiscard]] bool hasUndecidedRow() const;
 
@@ -37,6 +42,9 @@ private:
 
     BlockNumber lastAccepted_;
     uint32_t acceptedMcus_ = 0;
+    uint32_t weighedMcus_ = 0;
+    /// Of the blocks since the last accepted one that decoded a whole row of MCUs or more.
+    double worstUndecidedSeam_ = 0;
     int64_t undecidedBlocks_ = 0;
     std::optional<BlockNumber> firstScoredBlock_;
     bool foundBreak_ = false;

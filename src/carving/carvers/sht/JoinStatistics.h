@@ -22,6 +22,9 @@ public:
     static constexpr double kMinimumMeanScore = 0.03;
     /// A single undecided block at the end of a run is counted in when it scores below this.
     static constexpr double kLastScoreLimit = 0.05;
+    /// A seam across a whole row that scores above this proves a break that the test found: it is rougher than any
+    /// continuation on the medium that the reassembly takes at once.
+    static constexpr double kProvenBreakScore = 0.05;
 
     /// Reads both tables. Ask `isLoaded` for the outcome.
     JoinStatistics(const std::string& rightFile, const std::string& wrongFile, FileType type);
@@ -33,7 +36,8 @@ public:
     /// How many times likelier the score is after a wrong join than after a right one.
     [[nodiscard]] double likelihoodRatio(double score) const;
 
-    /// Unless this is set, the test decodes on after the break, and takes the break back if the image ends well.
+    /// Unless this is set, the test decodes on after the break, and takes the break back if the image ends well and
+    /// no seam proved it.
     void setStopAtFragmentationPoint(bool stop) { stopAtFragmentationPoint_ = stop; }
     [[nodiscard]] bool stopsAtFragmentationPoint() const { return stopAtFragmentationPoint_; }
 

@@ -15,6 +15,16 @@ constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 /// More than the segments before any photo's image data take up.
 constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
+/// The end of the image shows that the rough seams before it were the image's own, but not that a break was: a tail
+/// from another picture of the same make runs to an end as well. Where a seam proved the break, the reassembly
+/// decides what follows it. The last block's seam counts like any other, once the image has a row above it.
+Carve endOfImage(BreakDetector& detector, const SHTScorer& scorer, BlockNumber start, BlockNumber block,
+                 BlockScore score) {
+    if (block > start && scorer.getDecodedMcuCount() > scorer.getMcusPerRow()) detector.weigh(block, score);
+    if (detector.provesBreak()) return {CarveResult::Stop, detector.lastAccepted()};
+    return {CarveResult::EndFound, block};
+}
+
 Carve followImageData(const SHTConfiguration& configuration, const io::MediaStream& window, BlockNumber start) {
     SHTScorer& scorer = configuration.getScorer();
     BreakDetector detector(configuration, scorer, start);
@@ -28,7 +38,7 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
 
         const BlockScore score = scorer.score(block, bytes);
         switch (score.status) {
-            case ScoreStatus::EndOfImage: return {CarveResult::EndFound, block};
+            case ScoreStatus::EndOfImage: return endOfImage(detector, scorer, start, block, score);
             case ScoreStatus::TooLarge:
             case ScoreStatus::DecoderError: return {CarveResult::Stop, detector.bestEnd()};
             case ScoreStatus::NotScoredYet:
