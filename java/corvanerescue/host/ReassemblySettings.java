@@ -7,9 +7,19 @@ import corvanerescue.ClsKVXDriver;
  * stay as they are, and so do its thresholds: the host chooses only the limits of the search, and its time.
  */
 final class ReassemblySettings {
-    static final int MAX_NUMBER_CALLS = 7;
-    static final int MAX_FRAGMENTS_FORWARD = 4000;
-    static final int MAX_FRAGMENTS_BACKWARD = 4000;
+    /**
+     * A photo of n pieces needs n - 1 extensions; on cards that a file system has fragmented by use, the large photos
+     * lie in 5 to 50 pieces. The engine's own 7 leave every photo of more than eight pieces incomplete; 32 brought back
+     * 197 of 316 photos where 7 brought back 108, and beyond 32 nothing more came back (docs/data.md).
+     */
+    static final int MAX_NUMBER_CALLS = 32;
+    /**
+     * A writer that fills holes may put a photo's next piece thousands of fragments away, before or after the last one:
+     * on an NTFS card that ntfs-3g had written, 1000 candidates a direction found 11 of its 77 photos, 4000 found 51 and
+     * 16000 found 68. On FAT cards the larger limit found no more, in up to a third more time.
+     */
+    static final int MAX_FRAGMENTS_FORWARD = 16000;
+    static final int MAX_FRAGMENTS_BACKWARD = 16000;
 
     private static final double THRESHOLD_FWD = 0.015;
     private static final double THRESHOLD_BWD = 0.01;
