@@ -32,12 +32,13 @@ final class ReassemblySettings {
     private static final long LARGEST_WINDOW = 256L << 20;
     /**
      * How long the search of a window may take, by its size. A window that a card's photos fill is searched in far less
-     * time: 256 MiB of photos that a file system fragmented by use took up to a minute, while 256 MiB of nothing but
-     * JPEG headers, each a candidate for all the others, took 27 minutes. The engine counts the time on the clock, which
-     * a busy machine stretches several times over, so the margin is wide: md5sum reads those 256 MiB in half a second,
-     * and this is a thousand times what it takes.
+     * time: with the limits above, 256 MiB of photos that a file system fragmented by use took 165 seconds, and a
+     * formatted cache of small JPEGs, a third of them broken, 132; 256 MiB of nothing but JPEG headers, each a candidate
+     * for all the others, takes more than half an hour. The engine counts the time on the clock, which a busy machine
+     * stretches several times over, so the margin is wide: md5sum reads those 256 MiB in half a second, and this is two
+     * thousand times what it takes.
      */
-    private static final double SECONDS_PER_MIB = 2;
+    private static final double SECONDS_PER_MIB = 4;
     /** Sets another rate, for a slower machine or a test. */
     private static final String SECONDS_PER_MIB_PROPERTY = "corvanerescue.searchSecondsPerMiB";
 
