@@ -104,7 +104,7 @@ public:
     }
     void remove(const std::vector<std::string>& paths) override {
         for (const std::string& path : paths) std::filesystem::remove(mounted() / path);
-        // A new mount starts the allocator afresh, as a new session of use would.
+        // A new mount starts the allocator afresh, as the next time the card is put in a camera would.
         volume_.unmount();
     }
     io::FileLayout clustersOf(const std::string& path) override {
