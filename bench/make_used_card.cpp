@@ -20,9 +20,12 @@ namespace {
 /// The middle of the sizes that albums are made with.
 constexpr int64_t kAveragePhoto = 2'650'000;
 
+/// FAT32 has at least this many clusters; below it a volume is FAT16.
+constexpr int64_t kLeastFat32Clusters = 65'525;
+
 struct Choices {
     std::string format = "FAT32";
-    int64_t mebibytes = 256;
+    int64_t mebibytes = 272;
     int32_t clusterSize = 4096;
     int rounds = 4;
     uint64_t seed = 1;
@@ -36,6 +39,12 @@ UsedCardRecipe recipeOf(const Choices& choices) {
         {"FAT16", VolumeFormat::Fat16}, {"FAT32", VolumeFormat::Fat32}, {"NTFS", VolumeFormat::Ntfs}};
     if (!formats.contains(choices.format)) throw options::error("the format is FAT16, FAT32 or NTFS");
     if (choices.output.empty()) throw options::error("--output is needed");
+    // mtools takes a FAT32 volume of fewer clusters for FAT16, and its fixed root then overflows. Each cluster also
+    // costs its entry in both FATs, and the reserved sectors take about a MiB.
+    const int64_t leastBytes = kLeastFat32Clusters * (int64_t{choices.clusterSize} + 8) + (int64_t{1} << 20);
+    if (choices.format == "FAT32" && (choices.mebibytes << 20) < leastBytes)
+        throw options::error(concatenate("a FAT32 card in clusters of ", choices.clusterSize, " bytes needs ",
+                                         (leastBytes >> 20) + 1, " MiB or more"));
     return {.format = formats.at(choices.format),
             .size = choices.mebibytes << 20,
             .clusterSize = choices.clusterSize,
@@ -72,7 +81,7 @@ int main(int argc, char** argv) {
         "Writes card.img, the photos that are on it to photos/, and where they lie to runs.txt");
     auto add = description.add_options();
     add("format", options::value(&choices.format), "FAT16, FAT32 (the default) or NTFS");
-    add("size", options::value(&choices.mebibytes), "in MiB (256)");
+    add("size", options::value(&choices.mebibytes), "in MiB (272, the least for FAT32 in 4 KiB clusters)");
     add("cluster", options::value(&choices.clusterSize), "in bytes (4096)");
     add("rounds", options::value(&choices.rounds), "of filling, deleting and writing photos (4)");
     add("seed", options::value(&choices.seed), "of all random choices (1)");
