@@ -52,15 +52,14 @@ test::CardRecipe Arguments::card(std::string_view layout, int32_t clusterSize, i
     throw options::error("there is no layout '" + std::string(layout) + "'");
 }
 
-int runWithArguments(int argc, char** argv, const std::string& purpose, const std::function<void(Arguments)>& program) {
-    Arguments arguments;
-    const auto description = describe(purpose, arguments);
+int runParsed(int argc, char** argv, const options::options_description& description,
+              const std::function<void()>& program) {
     try {
         options::variables_map values;
         const options::positional_options_description none;
         options::store(options::command_line_parser(argc, argv).options(description).positional(none).run(), values);
         options::notify(values);
-        program(std::move(arguments));
+        program();
         return 0;
     } catch (const options::error& error) {
         std::cerr << error.what() << "\n\n" << description;
@@ -69,6 +68,12 @@ int runWithArguments(int argc, char** argv, const std::string& purpose, const st
         std::cerr << error.what() << '\n';
         return 1;
     }
+}
+
+int runWithArguments(int argc, char** argv, const std::string& purpose, const std::function<void(Arguments)>& program) {
+    Arguments arguments;
+    const auto description = describe(purpose, arguments);
+    return runParsed(argc, argv, description, [&] { program(std::move(arguments)); });
 }
 
 }  // namespace Reassembly::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/program_options/options_description.hpp>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,6 +42,11 @@ struct Arguments {
     /// Throws for an unknown layout.
     [[nodiscard]] test::CardRecipe card(std::string_view layout, int32_t clusterSize, int number = 0) const;
 };
+
+/// Parses the command line by the description and runs the program. Returns the exit status: 2 for wrong arguments,
+/// which prints the description, and 1 for an exception.
+int runParsed(int argc, char** argv, const boost::program_options::options_description& description,
+              const std::function<void()>& program);
 
 /// Parses the command line and runs the program. Returns the exit status: 2 for wrong arguments, 1 for an exception.
 int runWithArguments(int argc, char** argv, const std::string& purpose, const std::function<void(Arguments)>& program);

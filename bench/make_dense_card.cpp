@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "Arguments.h"
 #include "CardFolder.h"
 #include "support/cards/DenseCards.h"
 #include "utils/Diagnostics.h"
@@ -70,17 +71,5 @@ int main(int argc, char** argv) {
     add("size", options::value(&choices.mebibytes), "in MiB (1024 for the cache, 272 for headers)");
     add("seed", options::value(&choices.seed), "of all random choices (1)");
     add("output", options::value(&choices.output), "the folder to write to");
-    try {
-        options::variables_map values;
-        options::store(options::parse_command_line(argc, argv, description), values);
-        options::notify(values);
-        makeCard(choices);
-        return 0;
-    } catch (const options::error& error) {
-        std::cerr << error.what() << "\n\n" << description;
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
+    return bench::runParsed(argc, argv, description, [&] { makeCard(choices); });
 }

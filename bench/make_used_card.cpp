@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 
+#include "Arguments.h"
 #include "CardFolder.h"
 #include "support/Photos.h"
 #include "support/cards/UsedCard.h"
@@ -89,17 +90,5 @@ int main(int argc, char** argv) {
     add("photos", options::value(&choices.photos),
         "scoring (the default), measuring, or a folder of JPEG files to take in the order of their names");
     add("output", options::value(&choices.output), "the folder to write to");
-    try {
-        options::variables_map values;
-        options::store(options::parse_command_line(argc, argv, description), values);
-        options::notify(values);
-        makeCard(choices);
-        return 0;
-    } catch (const options::error& error) {
-        std::cerr << error.what() << "\n\n" << description;
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
+    return bench::runParsed(argc, argv, description, [&] { makeCard(choices); });
 }

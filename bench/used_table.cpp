@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "Arguments.h"
 #include "CardFolder.h"
 #include "Misses.h"
 #include "support/DefaultParams.h"
@@ -79,10 +80,7 @@ int main(int argc, char** argv) {
     add("seconds", options::value(&choices.params.secs_forced_termination), "secs_forced_termination");
     add("misses", options::bool_switch(&choices.misses), "sort the misses by stage");
     add("verbose", options::bool_switch(&choices.verbose), "show each miss");
-    try {
-        options::variables_map values;
-        options::store(options::parse_command_line(argc, argv, description), values);
-        options::notify(values);
+    return bench::runParsed(argc, argv, description, [&] {
         setDiagnosticSink([](std::string_view) {});
         std::cout << "| Card | Calls | Candidates | Exact";
         for (const auto& [most, name] : bench::kPieceClasses) std::cout << " | " << name << " pieces";
@@ -90,12 +88,5 @@ int main(int argc, char** argv) {
         for (size_t column = 0; column < 7 + std::size(bench::kPieceClasses); ++column) std::cout << "| --- ";
         std::cout << "|\n";
         for (const std::string& card : choices.cards) printCard(card, choices);
-        return 0;
-    } catch (const options::error& error) {
-        std::cerr << error.what() << "\n\n" << description;
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
+    });
 }
