@@ -41,21 +41,25 @@ TEST(DeletedValidator, DoesNotReadTheFreeSpaceAgainForEachOfManyEntries) {
 }
 
 // Photos whose later clusters came to hold the tail of a look-alike decode to their end in the size their entries
-// note; only the seam where the other picture begins gives them away. The carver must not call them whole either.
+// note; only the seam where the other picture begins gives them away. The carver must not call them whole either. On
+// the second volume the test finds one such seam but no score proves it: the join there gives it away.
 TEST(DeletedValidator, ConfirmsNoPhotoThatBreaksAtASeam) {
-    const LookAlikeVolume volume = makeLookAlikeVolume(6, 4);
-    const DiagnosticCapture quiet;
-    WholeRun run(memoryOpener(volume.image));
-    ASSERT_TRUE(run.open());
-    run.readTable();
-    EXPECT_EQ(run.saveJpegs(RecordState::ValidatedDeleted),
-              std::set<Bytes>(volume.intact.begin(), volume.intact.end()));
+    for (const auto& [count, seed] : {std::pair<size_t, uint64_t>{6, 4}, {9, 2}}) {
+        SCOPED_TRACE(seed);
+        const LookAlikeVolume volume = makeLookAlikeVolume(count, seed);
+        const DiagnosticCapture quiet;
+        WholeRun run(memoryOpener(volume.image));
+        ASSERT_TRUE(run.open());
+        run.readTable();
+        EXPECT_EQ(run.saveJpegs(RecordState::ValidatedDeleted),
+                  std::set<Bytes>(volume.intact.begin(), volume.intact.end()));
 
-    run.carve();
-    std::set<Bytes> photos(volume.intact.begin(), volume.intact.end());
-    photos.insert(volume.spliced.begin(), volume.spliced.end());
-    for (const Bytes& saved : run.saveJpegs()) EXPECT_TRUE(photos.contains(saved)) << "a photo with a wrong tail";
-    EXPECT_FALSE(run.sawFailure);
+        run.carve();
+        std::set<Bytes> photos(volume.intact.begin(), volume.intact.end());
+        photos.insert(volume.spliced.begin(), volume.spliced.end());
+        for (const Bytes& saved : run.saveJpegs()) EXPECT_TRUE(photos.contains(saved)) << "a photo with a wrong tail";
+        EXPECT_FALSE(run.sawFailure);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "carving/carvers/sht/SeamContrast.h"
+
 namespace Reassembly {
 namespace {
 
@@ -37,6 +39,13 @@ void BreakDetector::leaveUndecided(double score, bool spansRow) {
     if (spansRow) worstUndecidedSeam_ = std::max(worstUndecidedSeam_, score);
     ++undecidedBlocks_;
     foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
+}
+
+bool BreakDetector::breakStandsAtEnd(ByteView image) const {
+    if (provesBreak()) return true;
+    if (!foundBreak_) return false;
+    const auto contrast = seamContrast(image, acceptedMcus_);
+    return contrast && *contrast > kForeignSeamContrast;
 }
 
 BlockNumber BreakDetector::bestEnd() const {

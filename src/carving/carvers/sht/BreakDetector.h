@@ -21,8 +21,14 @@ public:
     [[nodiscard]] bool provesBreak() const {
         return foundBreak_ && worstUndecidedSeam_ > JoinStatistics::kProvenBreakScore;
     }
+    /// Whether the break stands now that the image has reached its end: a seam proved it, or the test found it and the
+    /// seam at which its undecided blocks begin is far rougher than the picture's joins beside it. `image` holds the
+    /// image from its start through the block just weighed.
+    [[nodiscard]] bool breakStandsAtEnd(ByteView image) const;
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
+    /// MCUs decoded up to the end of the last accepted block: the first one that the break may have made foreign.
+    [[nodiscard]] uint32_t acceptedMcus() const { return acceptedMcus_; }
     /// The end of the run when no more evidence will come.
     [[nodiscard]] BlockNumber bestEnd() const;
 

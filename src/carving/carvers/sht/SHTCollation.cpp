@@ -4,6 +4,8 @@
 #include "carving/carvers/sht/ExifThumbnail.h"
 #include "carving/carvers/sht/HeaderStructure.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "io/FileLayoutToByteStream.h"
+#include "io/WindowReader.h"
 
 namespace Reassembly {
 namespace {
@@ -15,13 +17,24 @@ constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 /// More than the segments before any photo's image data take up.
 constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
+/// Whether the break that the test found stands, with the image read from the window. One that is too large to
+/// hold is judged by its seams' scores alone.
+bool breakStands(const BreakDetector& detector, const io::MediaStream& window, BlockNumber start, BlockNumber end) {
+    if (detector.provesBreak() || !detector.foundBreak()) return detector.provesBreak();
+    const io::WindowReader file(window, start);
+    const uint64_t size = static_cast<uint64_t>(end - start + 1) * file.blockSize();
+    if (size > io::kLargestLoadedFile) return false;
+    std::vector<uint8_t> buffer(size);
+    return detector.breakStandsAtEnd(file.readAvailable(0, buffer));
+}
+
 /// The end of the image shows that the rough seams before it were the image's own, but not that a break was: a tail
-/// from another picture of the same make runs to an end as well. Where a seam proved the break, the reassembly
-/// decides what follows it. The last block's seam counts like any other, once the image has a row above it.
-Carve endOfImage(BreakDetector& detector, const SHTScorer& scorer, BlockNumber start, BlockNumber block,
-                 BlockScore score) {
+/// from another picture of the same make runs to an end as well. Where the break stands, the reassembly decides what
+/// follows it. The last block's seam counts like any other, once the image has a row above it.
+Carve endOfImage(BreakDetector& detector, const SHTScorer& scorer, const io::MediaStream& window, BlockNumber start,
+                 BlockNumber block, BlockScore score) {
     if (block > start && scorer.getDecodedMcuCount() > scorer.getMcusPerRow()) detector.weigh(block, score);
-    if (detector.provesBreak()) return {CarveResult::Stop, detector.lastAccepted()};
+    if (breakStands(detector, window, start, block)) return {CarveResult::Stop, detector.lastAccepted()};
     return {CarveResult::EndFound, block};
 }
 
@@ -38,7 +51,7 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
 
         const BlockScore score = scorer.score(block, bytes);
         switch (score.status) {
-            case ScoreStatus::EndOfImage: return endOfImage(detector, scorer, start, block, score);
+            case ScoreStatus::EndOfImage: return endOfImage(detector, scorer, window, start, block, score);
             case ScoreStatus::TooLarge:
             case ScoreStatus::DecoderError: return {CarveResult::Stop, detector.bestEnd()};
             case ScoreStatus::NotScoredYet:
