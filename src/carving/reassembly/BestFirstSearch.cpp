@@ -78,8 +78,8 @@ void BestFirstSearch::serve(const Bid& bid) {
     const bool mayGoOn = ++state.calls < context_.settings.max_number_calls;
     if (grew && mayGoOn) context_.pool.addNearSuccessors(*state.path->getLastFragment());
     // Even when the time is up, a photo that has just been completed is not thrown away.
-    if (state.path->isComplete()) finish(state);
-    if (isInterrupted() || state.path->isComplete()) return;
+    if (state.path->hasEnded()) finish(state);
+    if (isInterrupted() || state.path->hasEnded()) return;
 
     if (!mayGoOn) {
         finish(state);
@@ -97,7 +97,12 @@ bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
     const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate);
     for (const Fragment* fragment : extension.fragments) state.path->addFragment(fragment);
     context_.pool.removePathFragments(extension.fragments);
-    state.path->setComplete(extension.completesImage);
+    if (!extension.fragments.empty()) state.isShown &= extension.isShown;
+    if (extension.completesImage && state.isShown) {
+        state.path->setComplete(true);
+    } else if (extension.completesImage) {
+        state.path->endUnproven(extension.imageSize);
+    }
     return !extension.fragments.empty();
 }
 

@@ -25,6 +25,8 @@ private:
         std::unique_ptr<PathDecoder> decoder = {};
         std::vector<ReassemblyCandidate> candidates = {};  ///< The best last.
         int32_t calls = 0;
+        /// Every join of the path is shown to hold, and no block of it is in doubt.
+        bool isShown = true;
     };
 
     struct Bid {

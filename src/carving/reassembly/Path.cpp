@@ -1,5 +1,7 @@
 #include "carving/reassembly/Path.h"
 
+#include <algorithm>
+
 namespace Reassembly {
 
 void Path::setHeader(const Header* header) {
@@ -11,7 +13,13 @@ void Path::setHeader(const Header* header) {
 void Path::addFragment(const Fragment* fragment) {
     if (fragment->isHeader()) throw BadFragmentException(fragment, "cannot add multiple Headers to a Path");
     if (!header_) throw MissingHeaderException();
-    if (!complete_) fragments_.push_back(fragment);
+    if (!hasEnded()) fragments_.push_back(fragment);
+}
+
+void Path::endUnproven(int64_t imageSize) {
+    complete_ = false;
+    open_ = false;
+    unprovenSize_ = imageSize;
 }
 
 void Path::eraseFragment(const_iterator position) {
@@ -31,7 +39,7 @@ const Fragment* Path::getLastFragment() const {
 int64_t Path::getSize() const {
     int64_t size = 0;
     for (const Fragment* fragment : fragments_) size += fragment->size();
-    return size;
+    return std::min(size, unprovenSize_.value_or(size));
 }
 
 }  // namespace Reassembly

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 #include <stdexcept>
 
 #include "carving/collation/Header.h"
@@ -37,7 +38,7 @@ public:
 
     /// Throws `BadFragmentException` when the path has one already.
     void setHeader(const Header* header);
-    /// Does nothing once the path is complete. Throws `BadFragmentException` for a header.
+    /// Does nothing once the path has reached the end of the image. Throws `BadFragmentException` for a header.
     void addFragment(const Fragment* fragment);
     /// Does nothing when given `end()`.
     void eraseFragment(const_iterator position);
@@ -46,12 +47,16 @@ public:
     [[nodiscard]] const Header* getHeader() const;
     /// The header, when nothing has been added.
     [[nodiscard]] const Fragment* getLastFragment() const;
-    /// In bytes, with the header.
+    /// In bytes, with the header; up to the end of the image once the path has reached it unproven.
     [[nodiscard]] int64_t getSize() const;
 
-    /// A complete path has reached the end of the image.
+    /// A complete path has reached the end of the image, and every join in it was shown to hold.
     [[nodiscard]] bool isComplete() const { return complete_; }
     void setComplete(bool complete) { complete_ = complete; }
+    /// The path has reached the end of the image of `imageSize` bytes, but some join in it is not shown to hold: it
+    /// grows no more, is closed, and is no proof of the photo.
+    void endUnproven(int64_t imageSize);
+    [[nodiscard]] bool hasEnded() const { return complete_ || unprovenSize_.has_value(); }
     /// A path is closed when the search gives it up.
     [[nodiscard]] bool isOpen() const { return open_; }
     void setOpen(bool open) { open_ = open; }
@@ -65,6 +70,7 @@ private:
     const Header* header_ = nullptr;
     Fragments fragments_;
     bool complete_ = false;
+    std::optional<int64_t> unprovenSize_;
     bool open_ = true;
 };
 

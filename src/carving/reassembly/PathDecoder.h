@@ -40,6 +40,8 @@ public:
     /// Without a whole row of MCUs there is nothing above a continuation to compare it with.
     [[nodiscard]] bool hasFirstRow() const;
     [[nodiscard]] uint32_t mcusDecoded() const { return status_.mcusDecoded; }
+    /// From the start of the header.
+    [[nodiscard]] uint64_t bytesDecoded() const { return state_.input.consumed(); }
     /// A guess before the start of scan.
     [[nodiscard]] uint32_t mcusPerRow() const;
 

@@ -1,6 +1,9 @@
 #include "carving/reassembly/SequentialExtension.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "utils/Zeros.h"
 
 namespace Reassembly {
 namespace {
@@ -42,6 +45,12 @@ private:
     bool foundBreak_ = false;
 };
 
+/// A block of zeros decodes to whatever pattern the tables give: its seams weigh nothing, and it may stand where the
+/// image's own data was wiped.
+bool holdsBlankBlock(const Fragment& fragment) {
+    return std::ranges::any_of(fragment.blocks(), [](const MemoryBlock* block) { return isAllZeros(block->buffer()); });
+}
+
 }  // namespace
 
 Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
@@ -56,30 +65,50 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     bool joinHolds = isAdjacent;
     // Before the image data, the structure of the segments shows a join where no seam can.
     const bool joinShownBefore = decoder.hasShownJoin();
+    // The decoder lets no path reach the image data past a join in the segments that their structure does not show.
+    const bool isJoinInImageData = decoder.reachedScan() && !isAdjacent;
+    // A seam shows a join only where it is as good as the one that a lone piece ending the image needs: above that, a
+    // wrong join is the likelier cause. It is kept, but the path can no longer prove its photo.
+    bool joinShown = !isJoinInImageData;
+    const uint32_t mcusBeforeJoin = decoder.mcusDecoded();
+    std::optional<size_t> firstBlank;
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
         if (context.isExcluded(path, fragment) || (!run.empty() && isGapBetween(*run.back(), fragment))) break;
 
+        const bool isImageData = decoder.reachedScan();
         const std::optional<double> score = decoder.decode(fragment);
         // A single fragment that leads straight into an error most likely fitted by chance.
         if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
         if (!score) break;
-        if (run.empty()) joinHolds |= *score <= settings.threshold_sequential;
+        if (run.empty()) {
+            joinHolds |= *score <= settings.threshold_sequential;
+            joinShown |= *score <= settings.threshold_low;
+        }
+        if (isImageData && !firstBlank && holdsBlankBlock(fragment)) firstBlank = run.size();
         run.push_back(&fragment);
 
         if (decoder.reachedEnd()) {
             // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
             // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
-            if (!joinHolds && !(decoder.hasShownJoin() && !joinShownBefore)) return {};
+            const bool isShownByStructure = decoder.hasShownJoin() && !joinShownBefore;
+            if (!joinHolds && !isShownByStructure) return {};
             const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
             if (needsGoodSeam && *score > settings.threshold_low) return {};
-            return {.fragments = std::move(run), .completesImage = true};
+            // Only a whole row of MCUs after the join compares all of it with the picture above; a picture that ends
+            // sooner cannot show that the piece is its own.
+            const bool weighedRow = decoder.mcusDecoded() - mcusBeforeJoin >= decoder.mcusPerRow();
+            return {.fragments = std::move(run),
+                    .completesImage = true,
+                    .isShown = (isShownByStructure || (joinShown && (weighedRow || !isJoinInImageData))) && !firstBlank,
+                    .imageSize = static_cast<int64_t>(decoder.bytesDecoded())};
         }
         judge.weigh(*score, decoder.mcusDecoded());
     }
     run.resize(judge.accepted());
-    return {.fragments = std::move(run)};
+    const bool takesBlank = firstBlank && *firstBlank < run.size();
+    return {.fragments = std::move(run), .isShown = joinShown && !takesBlank};
 }
 
 }  // namespace Reassembly

@@ -152,7 +152,11 @@ TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocksButNot
     const FileLayout layout = {header(b, 8, 300), piece(b, 8, kToTheEnd, 400)};
     ASSERT_EQ(run(), Finished);
     expectRecord({layout[0]}, false);
+    // A seam that is good enough to take the piece may yet fall short of showing the join.
     settings.threshold_sequential = JpegReassemblySettings().threshold_sequential;
+    ASSERT_EQ(run(), Finished);
+    expectRecord(layout, false);
+    settings.threshold_low = JpegReassemblySettings().threshold_low;
     ASSERT_EQ(run(), Finished);
     expectRecord(layout, true);
 }
@@ -164,9 +168,43 @@ TEST_F(JpegReassemblyTest, ALoneLastFragmentNeedsAGoodSeam) {
     ASSERT_EQ(run(), Finished);
     expectRecord({layout[0]}, false);
 
+    // Taken, but no proof of the photo.
     settings.enforce_thresh_footer_fragment = 0;
     ASSERT_EQ(run(), Finished);
-    expectRecord(layout, true);
+    expectRecord(layout, false);
+}
+
+TEST_F(JpegReassemblyTest, APictureOfFewRowsIsNotCompletedByAnotherPicturesTail) {
+    // Two pictures of three MCU rows that differ only in their last MCU, so that the bytes before it are the same: the
+    // other's last block, less than a row of MCUs, decodes to the end of this one over seams that look right.
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 48;
+    const Bytes pixels = cropPhoto(scoringPhotos()[3], {kWidth, kHeight}, 4);
+    Bytes painted = pixels;
+    const size_t rows = painted.size() - kWidth * kHeight * 3;
+    for (int y = kHeight - 16; y < kHeight; ++y) {
+        for (int x = kWidth - 16; x < kWidth; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                uint8_t& sample = painted[rows + (y * kWidth + x) * 3 + c];
+                sample = static_cast<uint8_t>(std::min(255, sample + 24));
+            }
+        }
+    }
+    const Bytes own = encodeJpeg(pixels, "-quality 92");
+    const Bytes other = encodeJpeg(painted, "-quality 92");
+    Bytes ownBlocks = own;
+    Bytes otherBlocks = other;
+    padTo(ownBlocks, kBlock);
+    padTo(otherBlocks, kBlock);
+    const int64_t last = blocksOf(ownBlocks) - 1;
+    ASSERT_EQ(blocksOf(otherBlocks), last + 1);
+    ASSERT_EQ(ByteView(own).slice(0, last * kBlock).text(), ByteView(other).slice(0, last * kBlock).text());
+
+    const BlockRange start = header(ownBlocks, last, 0);
+    const BlockRange foreign = piece(otherBlocks, last, kToTheEnd, 100);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start, foreign}, false);
+    EXPECT_EQ(recordAt(start)->size, std::ssize(other));
 }
 
 TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
