@@ -43,7 +43,7 @@ void BreakDetector::leaveUndecided(double score, bool spansRow) {
 
 bool BreakDetector::breakStandsAtEnd(ByteView image) const {
     if (provesBreak()) return true;
-    if (!foundBreak_) return false;
+    if (!doubtsEnd()) return false;
     const auto contrast = seamContrast(image, acceptedMcus_);
     return contrast && *contrast > kForeignSeamContrast;
 }

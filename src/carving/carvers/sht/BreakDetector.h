@@ -21,9 +21,12 @@ public:
     [[nodiscard]] bool provesBreak() const {
         return foundBreak_ && worstUndecidedSeam_ > JoinStatistics::kProvenBreakScore;
     }
-    /// Whether the break stands now that the image has reached its end: a seam proved it, or the test found it and the
-    /// seam at which its undecided blocks begin is far rougher than the picture's joins beside it. `image` holds the
-    /// image from its start through the block just weighed.
+    /// Whether the image's end leaves a join in doubt: the test found a break, or the last blocks are undecided, for
+    /// no block after them can accept them.
+    [[nodiscard]] bool doubtsEnd() const { return foundBreak_ || undecidedBlocks_ > 0; }
+    /// Whether a break stands now that the image has reached its end: a seam proved it, or the end leaves a join in
+    /// doubt and the seam at which the undecided blocks begin is far rougher than the picture's joins beside it.
+    /// `image` holds the image from its start through the block just weighed.
     [[nodiscard]] bool breakStandsAtEnd(ByteView image) const;
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }

@@ -17,10 +17,10 @@ constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 /// More than the segments before any photo's image data take up.
 constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
-/// Whether the break that the test found stands, with the image read from the window. One that is too large to
+/// Whether a break stands at the end of the image, with the image read from the window. One that is too large to
 /// hold is judged by its seams' scores alone.
 bool breakStands(const BreakDetector& detector, const io::MediaStream& window, BlockNumber start, BlockNumber end) {
-    if (detector.provesBreak() || !detector.foundBreak()) return detector.provesBreak();
+    if (detector.provesBreak() || !detector.doubtsEnd()) return detector.provesBreak();
     const io::WindowReader file(window, start);
     const uint64_t size = static_cast<uint64_t>(end - start + 1) * file.blockSize();
     if (size > io::kLargestLoadedFile) return false;

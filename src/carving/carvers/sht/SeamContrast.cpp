@@ -43,38 +43,50 @@ std::optional<double> seamContrast(ByteView image, uint32_t mcu) {
     JpegDecoderState state;
     uint32_t row = 0;
     uint32_t column = 0;
-    // Stops once the row below the seam is whole, and keeps no more lines than the two joins need.
+    uint32_t rows = 0;
+    // The row below the seam, where the picture has one.
+    const auto mcusNeeded = [&] { return std::min(row + 2, rows) * state.scan.mcusPerRow; };
+    // Stops once the rows that the joins need are whole, and keeps no lines above them.
     const auto untilRowBelow = [&] {
         if (state.frame.progressive) return false;
         if (!state.output || !state.output->planes() || state.scan.mcusPerRow == 0) return true;
         row = mcu / state.scan.mcusPerRow;
         column = mcu % state.scan.mcusPerRow;
-        for (size_t i = 0; i < state.frame.componentCount && row > 0; ++i) {
+        rows = state.scan.mcuRows;
+        for (size_t i = 0; i < state.frame.componentCount && row > 1; ++i) {
             if (const McuBlock* block = blockOf(state.scan, i)) {
-                state.output->planes()->at(i).discardLinesAbove((row * block->rows - 1) * kBlockSide);
+                state.output->planes()->at(i).discardLinesAbove(((row - 1) * block->rows - 1) * kBlockSide);
             }
         }
-        return state.mcuCount < (row + 2) * state.scan.mcusPerRow;
+        return state.mcuCount < mcusNeeded();
     };
     (void)decodeJpegAll(state, image, 1, 1, untilRowBelow);
-    if (!state.output || !state.output->planes() || state.frame.progressive || row == 0 ||
-        row + 1 >= state.scan.mcuRows || state.mcuCount < (row + 2) * state.scan.mcusPerRow) {
+    if (!state.output || !state.output->planes() || state.frame.progressive || row == 0 || row >= rows ||
+        state.mcuCount < mcusNeeded()) {
         return std::nullopt;
     }
 
+    // In the last row, the seam runs only from the MCU to the end of the row, and the same columns one row above
+    // are all there is beside it.
+    const bool lastRow = row + 1 == rows;
+    if (lastRow && row < 2) return std::nullopt;
     Roughness seam;
     Roughness beside;
     for (size_t i = 0; i < state.frame.componentCount; ++i) {
         const McuBlock* block = blockOf(state.scan, i);
         if (!block) continue;
         const SamplePlane& plane = state.output->planes()->at(i);
-        const uint32_t top = row * block->rows * kBlockSide;
-        const uint32_t bottom = top + block->rows * kBlockSide;
+        const uint32_t height = block->rows * kBlockSide;
+        const uint32_t top = row * height;
         const uint32_t split = column * block->columns * kBlockSide;
         addJoin(plane, top, split, UINT32_MAX, seam);
-        addJoin(plane, bottom, 0, split, seam);
+        if (lastRow) {
+            addJoin(plane, top - height, split, UINT32_MAX, beside);
+            continue;
+        }
+        addJoin(plane, top + height, 0, split, seam);
         addJoin(plane, top, 0, split, beside);
-        addJoin(plane, bottom, split, UINT32_MAX, beside);
+        addJoin(plane, top + height, split, UINT32_MAX, beside);
     }
     if (seam.pairs == 0 || beside.pairs == 0) return std::nullopt;
     return seam.mean() / std::max(beside.mean(), kSmoothestJoin);

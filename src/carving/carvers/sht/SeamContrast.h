@@ -14,8 +14,9 @@ inline constexpr double kForeignSeamContrast = 2;
 /// Decodes `image` from its start until the rows around the MCU `mcu` are there, and compares the joins of the
 /// samples across the seam that this MCU begins (from it across the rest of its row to the row above, and below it
 /// back to the same column) with the joins of the same columns one row of MCUs away. The mean difference across the
-/// seam as a multiple of the mean difference across the others. Nothing when the seam has no row above it or below
-/// it, or when the image is progressive or cannot be decoded that far.
+/// seam as a multiple of the mean difference across the others. In the last row the seam runs to the end of the row,
+/// and only the row above is beside it. Nothing when the seam has no row above it (two in the last row), or when the
+/// image is progressive or cannot be decoded that far.
 [[nodiscard]] std::optional<double> seamContrast(ByteView image, uint32_t mcu);
 
 }  // namespace Reassembly
