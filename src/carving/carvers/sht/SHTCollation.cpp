@@ -4,6 +4,7 @@
 #include "carving/carvers/sht/ExifThumbnail.h"
 #include "carving/carvers/sht/HeaderStructure.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "decoders/shared/ImageBuffer.h"
 #include "io/FileLayoutToByteStream.h"
 #include "io/WindowReader.h"
 
@@ -18,14 +19,13 @@ constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
 /// Whether a break stands at the end of the image, with the image read from the window. One that is too large to
-/// hold is judged by its seams' scores alone.
+/// hold, or for which there is no memory, is judged by its seams' scores alone.
 bool breakStands(const BreakDetector& detector, const io::MediaStream& window, BlockNumber start, BlockNumber end) {
     if (detector.provesBreak() || !detector.doubtsEnd()) return detector.provesBreak();
     const io::WindowReader file(window, start);
     const uint64_t size = static_cast<uint64_t>(end - start + 1) * file.blockSize();
-    if (size > io::kLargestLoadedFile) return false;
-    std::vector<uint8_t> buffer(size);
-    return detector.breakStandsAtEnd(file.readAvailable(0, buffer));
+    auto buffer = size <= io::kLargestLoadedFile ? allocateBytes(size) : std::nullopt;
+    return buffer && detector.breakStandsAtEnd(file.readAvailable(0, *buffer));
 }
 
 /// The end of the image shows that the rough seams before it were the image's own, but not that a break was: a tail
