@@ -51,6 +51,10 @@ bool holdsBlankBlock(const Fragment& fragment) {
     return std::ranges::any_of(fragment.blocks(), [](const MemoryBlock* block) { return isAllZeros(block->buffer()); });
 }
 
+int64_t firstBlockSize(const Fragment& fragment) {
+    return fragment.blocks().empty() ? 0 : std::ssize(fragment.blocks().front()->buffer());
+}
+
 }  // namespace
 
 Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
@@ -72,6 +76,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     bool joinShown = !isJoinInImageData;
     const uint32_t mcusBeforeJoin = decoder.mcusDecoded();
     std::optional<size_t> firstBlank;
+    double firstScore = 0;
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
@@ -83,6 +88,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
         if (!score) break;
         if (run.empty()) {
+            firstScore = *score;
             joinHolds |= *score <= settings.threshold_sequential;
             joinShown |= *score <= settings.threshold_low;
         }
@@ -96,13 +102,19 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             if (!joinHolds && !isShownByStructure) return {};
             const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
             if (needsGoodSeam && *score > settings.threshold_low) return {};
-            // Only a whole row of MCUs after the join compares all of it with the picture above; a picture that ends
-            // sooner cannot show that the piece is its own.
+            const auto imageSize = static_cast<int64_t>(decoder.bytesDecoded());
+            // Only a whole row of MCUs after the join compares all of it with the picture above. A block from
+            // elsewhere that holds the end is like the last block of every other picture, and among many of them one
+            // ends a narrow picture, whose row is a few MCUs, by chance: its one seam must be as good as the fit on
+            // which the search stops looking.
             const bool weighedRow = decoder.mcusDecoded() - mcusBeforeJoin >= decoder.mcusPerRow();
+            const bool endsInFirstBlock = imageSize <= path.getSize() + firstBlockSize(candidate);
+            const bool seamShowsJoin =
+                joinShown && weighedRow && (!endsInFirstBlock || firstScore <= settings.threshold_fwd);
             return {.fragments = std::move(run),
                     .completesImage = true,
-                    .isShown = (isShownByStructure || (joinShown && (weighedRow || !isJoinInImageData))) && !firstBlank,
-                    .imageSize = static_cast<int64_t>(decoder.bytesDecoded())};
+                    .isShown = (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !firstBlank,
+                    .imageSize = imageSize};
         }
         judge.weigh(*score, decoder.mcusDecoded());
     }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <thread>
 
+#include "decoders/jpeg_model/JpegDecoder.h"
 #include "support/DiagnosticCapture.h"
 #include "support/Photos.h"
 #include "support/TempStore.h"
@@ -96,6 +97,9 @@ private:
     std::deque<MemoryBlock> blocks_;
     std::deque<Header> headers_;
     std::deque<Fragment> fragments_;
+
+protected:
+    std::deque<Bytes> files_;
 };
 
 TEST_F(JpegReassemblyTest, GivesEachPieceToItsPhoto) {
@@ -174,37 +178,53 @@ TEST_F(JpegReassemblyTest, ALoneLastFragmentNeedsAGoodSeam) {
     expectRecord(layout, false);
 }
 
-TEST_F(JpegReassemblyTest, APictureOfFewRowsIsNotCompletedByAnotherPicturesTail) {
-    // Two pictures of three MCU rows that differ only in their last MCU, so that the bytes before it are the same: the
-    // other's last block, less than a row of MCUs, decodes to the end of this one over seams that look right.
-    constexpr int kWidth = 800;
-    constexpr int kHeight = 48;
-    const Bytes pixels = cropPhoto(scoringPhotos()[3], {kWidth, kHeight}, 4);
-    Bytes painted = pixels;
-    const size_t rows = painted.size() - kWidth * kHeight * 3;
-    for (int y = kHeight - 16; y < kHeight; ++y) {
-        for (int x = kWidth - 16; x < kWidth; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                uint8_t& sample = painted[rows + (y * kWidth + x) * 3 + c];
-                sample = static_cast<uint8_t>(std::min(255, sample + 24));
+TEST_F(JpegReassemblyTest, ASmallPictureIsNotCompletedByAnotherPicturesTail) {
+    // The other picture is a little brighter from the block that holds the end on: the bytes before that block are the
+    // same, and its last block decodes to the end of this one over seams that look right. In a picture of three rows
+    // the block holds less than a row of MCUs; in a narrow one it holds three rows, of four MCUs each.
+    constexpr int kMcu = 16;
+    constexpr int kBrighter = 12;
+    const Crop cases[] = {{.width = 800, .height = 48}, {.width = 64, .height = 480}};
+    BlockNumber at = 0;
+    for (const Crop& crop : cases) {
+        const Bytes pixels = cropPhoto(scoringPhotos()[3], crop, 4);
+        const Bytes own = encodeJpeg(pixels, "-quality 92");
+        Bytes& ownBlocks = files_.emplace_back(own);
+        padTo(ownBlocks, kBlock);
+        const int64_t last = blocksOf(ownBlocks) - 1;
+
+        JpegDecoderState state;
+        JpegDecodeStatus status;
+        ASSERT_TRUE(decodeJpegBuffer(state, ByteView(own).slice(0, last * kBlock), status));
+        // The MCU that the block boundary cuts stays as it is.
+        const int firstBrighter = static_cast<int>(status.mcusDecoded) + 1;
+        const int perRow = (crop.width + kMcu - 1) / kMcu;
+        Bytes painted = pixels;
+        const size_t samples = painted.size() - static_cast<size_t>(crop.width * crop.height * 3);
+        for (int y = 0; y < crop.height; ++y) {
+            for (int x = 0; x < crop.width; ++x) {
+                if (y / kMcu * perRow + x / kMcu < firstBrighter) continue;
+                for (size_t c = 0; c < 3; ++c) {
+                    uint8_t& sample = painted[samples + static_cast<size_t>(y * crop.width + x) * 3 + c];
+                    sample = static_cast<uint8_t>(std::min(255, sample + kBrighter));
+                }
             }
         }
-    }
-    const Bytes own = encodeJpeg(pixels, "-quality 92");
-    const Bytes other = encodeJpeg(painted, "-quality 92");
-    Bytes ownBlocks = own;
-    Bytes otherBlocks = other;
-    padTo(ownBlocks, kBlock);
-    padTo(otherBlocks, kBlock);
-    const int64_t last = blocksOf(ownBlocks) - 1;
-    ASSERT_EQ(blocksOf(otherBlocks), last + 1);
-    ASSERT_EQ(ByteView(own).slice(0, last * kBlock).text(), ByteView(other).slice(0, last * kBlock).text());
+        const Bytes other = encodeJpeg(painted, "-quality 92");
+        Bytes& otherBlocks = files_.emplace_back(other);
+        padTo(otherBlocks, kBlock);
+        ASSERT_EQ(blocksOf(otherBlocks), last + 1);
+        ASSERT_EQ(ByteView(own).slice(0, last * kBlock).text(), ByteView(other).slice(0, last * kBlock).text());
 
-    const BlockRange start = header(ownBlocks, last, 0);
-    const BlockRange foreign = piece(otherBlocks, last, kToTheEnd, 100);
-    ASSERT_EQ(run(), Finished);
-    expectRecord({start, foreign}, false);
-    EXPECT_EQ(recordAt(start)->size, std::ssize(other));
+        jpegs = Bin{0, FileType::Jpeg};
+        const BlockRange start = header(ownBlocks, last, at);
+        const BlockRange foreign = piece(otherBlocks, last, kToTheEnd, at + 100);
+        at += 1000;
+        ASSERT_EQ(run(), Finished);
+        expectRecord({start, foreign}, false);
+        // Saved up to the end of its image, as the photo that it may yet be.
+        EXPECT_EQ(recordAt(start)->size, std::ssize(other));
+    }
 }
 
 TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
