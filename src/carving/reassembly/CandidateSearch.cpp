@@ -21,7 +21,7 @@ public:
 
     /// The best first. Nothing when a misfit of an earlier search might have been among them.
     std::optional<std::vector<ReassemblyCandidate>> run() {
-        const double skippedAbove = trials_.misfits.empty() ? kAboveAnyScore : trials_.misfitsAbove;
+        const double skippedAbove = trials_.hasMisfits() ? trials_.misfitsAbove() : kAboveAnyScore;
         const bool isOver = decoder_.hasFirstRow() && searchNearSet();
         if (!isOver) searchDistanceSet();
 
@@ -86,18 +86,18 @@ private:
 
     /// Nothing for a fragment whose score cannot matter.
     std::optional<double> scoreOf(const Fragment& fragment) {
-        if (trials_.misfits.contains(fragment.id())) return std::nullopt;
-        if (const auto known = trials_.scores.find(fragment.id()); known != trials_.scores.end()) return known->second;
+        if (trials_.isMisfit(fragment.id())) return std::nullopt;
+        if (const auto known = trials_.scoreOf(fragment.id())) return known;
 
         // Twice as many are scored as can be used, so that the trials still serve when others have taken some.
         const double limit = scoreLimit(2 * usableCandidates());
         scratch_ = decoder_;
         if (const auto score = scratch_.decodeOnward(fragment, context_.pool.fullSet(), limit);
             score && *score <= limit) {
-            return trials_.scores[fragment.id()] = *score;
+            trials_.addScore(fragment.id(), *score);
+            return score;
         }
-        trials_.misfits.insert(fragment.blockRange());
-        trials_.misfitsAbove = std::min(trials_.misfitsAbove, limit);
+        trials_.addMisfit(fragment.blockRange(), limit);
         return std::nullopt;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "carving/reassembly/Path.h"
@@ -10,18 +11,44 @@
 namespace Reassembly {
 
 /// What has come of trying fragments at the end of one path.
-struct Trials {
-    /// By the fragment's id.
-    std::map<BlockNumber, double> scores = {};
-    /// The fragments that were given up. Each fails to decode or scores above `misfitsAbove`.
-    io::BlockLayout misfits = {};
-    double misfitsAbove = 1;
+///
+/// A search of a window full of headers learns something of nearly every fragment for every header, so this is kept in
+/// flat sorted arrays: a node for each would take several times the memory, and the memo would forget it all the
+/// sooner. What a search learns is added at the end and sorted in when the trials are given back.
+class Trials {
+public:
+    /// The score of the fragment with this id, if it is known.
+    [[nodiscard]] std::optional<double> scoreOf(BlockNumber id) const;
+    /// True when a fragment that holds this block was given up.
+    [[nodiscard]] bool isMisfit(BlockNumber block) const;
+
+    /// Each may be learnt once for a fragment.
+    void addScore(BlockNumber id, double score) { scores_.emplace_back(id, score); }
+    /// Fails to decode or scores above `misfitsAbove`, which may only fall.
+    void addMisfit(const io::BlockRange& blocks, double above);
+
+    [[nodiscard]] bool hasMisfits() const { return !misfits_.empty(); }
+    [[nodiscard]] double misfitsAbove() const { return misfitsAbove_; }
+
+    /// Sorts in what was learnt since the last call, and merges misfits that touch.
+    void settle();
+    [[nodiscard]] size_t items() const { return scores_.size() + misfits_.size(); }
+
+private:
+    /// By id. The first `settledScores_` are sorted.
+    std::vector<std::pair<BlockNumber, double>> scores_;
+    size_t settledScores_ = 0;
+    /// By first block, apart and not touching in the first `settledMisfits_`.
+    std::vector<io::BlockRange> misfits_;
+    size_t settledMisfits_ = 0;
+    double misfitsAbove_ = 1;
 };
 
 /// Spares the searches of one partition from decoding a fragment after the same path twice, as they would whenever a
 /// path loses its candidate to another, and whenever the window slides and leaves an unfinished header behind.
 ///
-/// Knows blocks only by number, so it outlives any record. Forgets what it knows when that has grown too large.
+/// Knows blocks only by number, so it outlives any record. Forgets what it knows of the earliest paths when that has
+/// grown too large.
 class TrialMemo {
 public:
     /// Hands over what is known of the path, which may be nothing.
