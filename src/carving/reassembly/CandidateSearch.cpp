@@ -49,7 +49,8 @@ private:
 
     /// True when it met a fit so good that nothing else need be tried.
     bool searchForward(const Set& set, Set::const_iterator next) {
-        for (int64_t count = 0; next != set.end() && mayGoOn(count, settings_.max_fragments_forward_search); ++next) {
+        const int64_t limit = context_.candidateLimit(settings_.max_fragments_forward_search);
+        for (int64_t count = 0; next != set.end() && mayGoOn(count, limit); ++next) {
             if (!isNew(**next)) continue;
             ++count;
             if (tryFragment(**next, settings_.threshold_fwd)) return true;
@@ -59,7 +60,7 @@ private:
 
     /// Here the fragments that are passed over count towards the limit too.
     void searchBackward(const Set& set, Set::const_iterator next) {
-        const int32_t limit = settings_.max_fragments_backward_search;
+        const int64_t limit = context_.candidateLimit(settings_.max_fragments_backward_search);
         for (int64_t count = 0; next != set.begin() && mayGoOn(count, limit); ++count) {
             --next;
             if (isNew(**next) && tryFragment(**next, settings_.threshold_bwd)) return;
@@ -67,7 +68,7 @@ private:
     }
 
     /// A negative limit is none.
-    [[nodiscard]] bool mayGoOn(int64_t count, int32_t limit) const {
+    [[nodiscard]] bool mayGoOn(int64_t count, int64_t limit) const {
         return count != limit && !context_.control.isStopped();
     }
 

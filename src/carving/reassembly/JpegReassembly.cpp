@@ -1,11 +1,22 @@
 #include "carving/reassembly/JpegReassembly.h"
 
+#include <algorithm>
 #include <new>
 
 #include "carving/reassembly/BestFirstSearch.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
+namespace {
+
+/// The headers of a window share its fragments: one search tries at most this many candidates in each direction for
+/// each fragment that the window holds per header. A window full of headers that can never be completed would
+/// otherwise cost the square of what it holds, since each such header tries every fragment; so a round of searches
+/// costs at most this many decodes for each fragment of the window. The share is narrower than the whole window only
+/// where a window holds more headers than this.
+constexpr int64_t kTriesPerFragment = 128;
+
+}  // namespace
 
 JpegReassembly::JpegReassembly(PartitionInformationManager& store, const JpegReassemblyConfiguration& configuration,
                                const ExclusionList* exclusions, const JpegReassemblySettings& settings, TrialMemo& memo)
@@ -37,6 +48,8 @@ ReassemblyResult JpegReassembly::reassemble(const Bin* jpegBin, const HeaderPtrC
     }
 
     runNumber_ = runNumber;
+    context_.candidateShare = std::max<int64_t>(
+        1, kTriesPerFragment * static_cast<int64_t>(pool_.distanceSet().size()) / static_cast<int64_t>(headers.size()));
     try {
         for (const Header* header : headers) paths_.emplace_back(header);
         control_.startClock();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "carving/reassembly/ExclusionList.h"
 #include "carving/reassembly/FragmentPool.h"
 #include "carving/reassembly/JpegReassemblySettings.h"
@@ -15,6 +18,15 @@ struct SearchContext {
     TrialMemo& memo;
     const SearchControl& control;
     const ExclusionList* exclusions;  ///< May be null.
+    /// The most candidates that one search tries in each direction, besides the settings' own limits; negative for
+    /// no more limit than those.
+    int64_t candidateShare = -1;
+
+    /// A setting's limit of candidates, narrowed to the share; negative for none.
+    [[nodiscard]] int64_t candidateLimit(int32_t setting) const {
+        if (candidateShare < 0) return setting;
+        return setting < 0 ? candidateShare : std::min<int64_t>(setting, candidateShare);
+    }
 
     [[nodiscard]] bool isExcluded(const Path& path, const Fragment& candidate) const {
         return exclusions && exclusions->isExcluded(path, candidate);

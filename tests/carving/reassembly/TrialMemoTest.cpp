@@ -1,0 +1,45 @@
+#include "carving/reassembly/TrialMemo.h"
+
+#include <gtest/gtest.h>
+
+#include "carving/collation/Runs.h"
+
+namespace Reassembly::test {
+namespace {
+
+TEST(TrialMemo, GivesBackWhatAPathLearntWithTheFirstKnowledgeStanding) {
+    Runs runs;
+    Path path(&runs.header(0, 1));
+    Path longer(&runs.header(0, 1));
+    longer.addFragment(&runs.fragment(2, 3));
+
+    TrialMemo memo;
+    Trials trials = memo.take(path);
+    EXPECT_FALSE(trials.hasMisfits());
+    trials.addScore(40, 0.2);
+    trials.addScore(10, 0.1);
+    trials.addMisfit({30, 35}, 0.4);
+    trials.addMisfit({22, 22}, 0.25);
+    trials.addMisfit({20, 21}, 0.3);
+    memo.put(path, std::move(trials));
+    EXPECT_FALSE(memo.take(longer).hasMisfits());
+
+    trials = memo.take(path);
+    // Touching the known ranges joins them; overlapping them leaves the fresh range out.
+    trials.addMisfit({23, 29}, 0.5);
+    trials.addMisfit({33, 40}, 0.5);
+    trials.addMisfit({50, 50}, 0.5);
+    memo.put(path, std::move(trials));
+    trials = memo.take(path);
+
+    EXPECT_EQ(trials.scoreOf(10), 0.1);
+    EXPECT_EQ(trials.scoreOf(40), 0.2);
+    EXPECT_EQ(trials.scoreOf(20), std::nullopt);
+    EXPECT_EQ(trials.misfitsAbove(), 0.25);
+    const std::pair<BlockNumber, bool> cases[] = {{19, false}, {20, true},  {26, true}, {35, true},
+                                                  {36, false}, {40, false}, {50, true}, {51, false}};
+    for (const auto& [block, isMisfit] : cases) EXPECT_EQ(trials.isMisfit(block), isMisfit) << block;
+}
+
+}  // namespace
+}  // namespace Reassembly::test
