@@ -4,22 +4,19 @@ import corvanerescue.ClsKVXDriver;
 
 /**
  * The settings that the host gives the reassembly of fragmented photos before each partition. The engine's own defaults
- * stay as they are, and so do its thresholds: the host chooses only the limits of the search, and its time.
+ * stay as they are, and so do its thresholds: the host gives the limits of the search, and its time.
  */
 final class ReassemblySettings {
     /**
-     * A photo of n pieces needs n - 1 extensions; on cards that a file system has fragmented by use, the large photos
-     * lie in 5 to 50 pieces. The engine's own 7 leave every photo of more than eight pieces incomplete; 32 brought back
-     * 197 of 316 photos where 7 brought back 108, and beyond 32 nothing more came back (docs/data.md).
+     * A photo of n pieces needs n - 1 extensions, and on cards that a file system has fragmented by use the large photos
+     * lie in 5 to 50 pieces: 32 calls and 16000 candidates a direction brought back 197 of 316 such photos where the
+     * engine's own limits brought back 108, but in twice the time, and the search already takes several times longer
+     * than these cards may cost. So the host keeps the engine's limits until the search is fast enough to afford more
+     * (docs/data.md).
      */
-    static final int MAX_NUMBER_CALLS = 32;
-    /**
-     * A writer that fills holes may put a photo's next piece thousands of fragments away, before or after the last one:
-     * on an NTFS card that ntfs-3g had written, 1000 candidates a direction found 11 of its 77 photos, 4000 found 51 and
-     * 16000 found 68. On FAT cards the larger limit found no more, in up to a third more time.
-     */
-    static final int MAX_FRAGMENTS_FORWARD = 16000;
-    static final int MAX_FRAGMENTS_BACKWARD = 16000;
+    static final int MAX_NUMBER_CALLS = 7;
+    static final int MAX_FRAGMENTS_FORWARD = 4000;
+    static final int MAX_FRAGMENTS_BACKWARD = 4000;
 
     private static final double THRESHOLD_FWD = 0.015;
     private static final double THRESHOLD_BWD = 0.01;
@@ -32,11 +29,10 @@ final class ReassemblySettings {
     private static final long LARGEST_WINDOW = 256L << 20;
     /**
      * How long the search of a window may take, by its size. A window that a card's photos fill is searched in far less
-     * time: with the limits above, 256 MiB of photos that a file system fragmented by use took 165 seconds, and a
-     * formatted cache of small JPEGs, a third of them broken, 132; 256 MiB of nothing but JPEG headers, each a candidate
-     * for all the others, takes more than half an hour. The engine counts the time on the clock, which a busy machine
-     * stretches several times over, so the margin is wide: md5sum reads those 256 MiB in half a second, and this is two
-     * thousand times what it takes.
+     * time: a card that a file system fragmented by use, or a formatted cache of small JPEGs with a third of them broken,
+     * takes a minute or less; 256 MiB of nothing but JPEG headers, each a candidate for the others, took four minutes.
+     * The engine counts the time on the clock, which a busy machine stretches several times over, so the margin is wide:
+     * md5sum reads those 256 MiB in half a second, and this is two thousand times what it takes.
      */
     private static final double SECONDS_PER_MIB = 4;
     /** Sets another rate, for a slower machine or a test. */
