@@ -16,8 +16,8 @@ constexpr std::string_view kXmpNamespace = "http://ns.adobe.com/xap/1.0/\0"sv;
 constexpr std::string_view kIccSignature = "ICC_PROFILE\0"sv;
 constexpr std::string_view kExifSignature = "Exif\0\0"sv;
 
-// XMP Specification Part 1, 7.3: a packet begins with its header, or at least with the outer element, and ends with
-// its trailer.
+// ISO 16684-1, the packet wrapper: a packet begins with its header, or at least with the outer element, and ends
+// with its trailer.
 constexpr std::string_view kPacketHeader = "<?xpacket begin=";
 constexpr std::string_view kOuterElement = "<x:xmpmeta";
 constexpr std::string_view kPacketTrailer = "<?xpacket end=";
