@@ -176,8 +176,7 @@ std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const 
         const bool isEnd = score.status == ScoreStatus::EndOfImage;
         if (score.status == ScoreStatus::TooLarge || score.status == ScoreStatus::DecoderError) return std::nullopt;
         // The last cluster joins the one before it like any other, once the image has a row above it.
-        const bool isSeam = score.status == ScoreStatus::Scored ||
-                            (isEnd && block > 0 && scorer.getDecodedMcuCount() > scorer.getMcusPerRow());
+        const bool isSeam = score.status == ScoreStatus::Scored || (isEnd && detector.endHasSeam(block));
         if (isSeam && score.score > ignoreThreshold_) return std::nullopt;
         if (isSeam || !isEnd) detector.weigh(block, score);
         if (detector.provesBreak()) return std::nullopt;

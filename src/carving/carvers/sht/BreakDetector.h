@@ -10,11 +10,16 @@ namespace Reassembly {
 class BreakDetector {
 public:
     BreakDetector(const JoinStatistics& statistics, const SHTScorer& scorer, BlockNumber start)
-        : statistics_(statistics), scorer_(scorer), lastAccepted_(start) {}
+        : statistics_(statistics), scorer_(scorer), start_(start), lastAccepted_(start) {}
 
     /// Weighs the block that the scorer has just scored. Once the break is found, nothing changes any more.
     void weigh(BlockNumber block, BlockScore score);
 
+    /// Whether the block in which the image ended has a seam to weigh like any other: it follows the start block, and
+    /// the image has a row of MCUs above it.
+    [[nodiscard]] bool endHasSeam(BlockNumber block) const {
+        return block > start_ && scorer_.getDecodedMcuCount() > scorer_.getMcusPerRow();
+    }
     [[nodiscard]] bool foundBreak() const { return foundBreak_; }
     /// The break is found, and a seam across a whole row of MCUs scored worse than a wrong join's usual roughness. A
     /// break over a few rough MCUs, or for want of evidence, is no such proof.
@@ -49,6 +54,7 @@ private:
     int64_t scoreCount_ = 0;
     double lastScore_ = 0;
 
+    BlockNumber start_;
     BlockNumber lastAccepted_;
     uint32_t acceptedMcus_ = 0;
     uint32_t weighedMcus_ = 0;
