@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "carving/carvers/sht/JoinStatistics.h"
 #include "utils/Zeros.h"
 
 namespace Reassembly {
@@ -76,6 +77,10 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     bool joinShown = !isJoinInImageData;
     const uint32_t mcusBeforeJoin = decoder.mcusDecoded();
     std::optional<size_t> firstBlank;
+    // A fragment whose seam across a whole row is rougher than any right join's. Not even the end of the image shows
+    // it to belong, nor does the medium: a decoder that foreign data threw off finds its way back into the picture's
+    // own data after it, and may run to the end.
+    std::optional<size_t> firstForeignRow;
     double firstScore = 0;
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
@@ -83,6 +88,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         if (context.isExcluded(path, fragment) || (!run.empty() && isGapBetween(*run.back(), fragment))) break;
 
         const bool isImageData = decoder.reachedScan();
+        const uint32_t mcusBefore = decoder.mcusDecoded();
         const std::optional<double> score = decoder.decode(fragment);
         // A single fragment that leads straight into an error most likely fitted by chance.
         if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
@@ -93,6 +99,10 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             joinShown |= *score <= settings.threshold_low;
         }
         if (isImageData && !firstBlank && holdsBlankBlock(fragment)) firstBlank = run.size();
+        const bool spansRow = decoder.mcusDecoded() - mcusBefore >= decoder.mcusPerRow();
+        if (isImageData && !firstForeignRow && spansRow && *score > JoinStatistics::kForeignSeamScore) {
+            firstForeignRow = run.size();
+        }
         run.push_back(&fragment);
 
         if (decoder.reachedEnd()) {
@@ -113,14 +123,16 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
                 joinShown && weighedRow && (!endsInFirstBlock || firstScore <= settings.threshold_fwd);
             return {.fragments = std::move(run),
                     .completesImage = true,
-                    .isShown = (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !firstBlank,
+                    .isShown =
+                        (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !firstBlank && !firstForeignRow,
                     .imageSize = imageSize};
         }
         judge.weigh(*score, decoder.mcusDecoded());
     }
     run.resize(judge.accepted());
     const bool takesBlank = firstBlank && *firstBlank < run.size();
-    return {.fragments = std::move(run), .isShown = joinShown && !takesBlank};
+    const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
+    return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
 }
 
 }  // namespace Reassembly

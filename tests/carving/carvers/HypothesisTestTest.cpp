@@ -34,17 +34,19 @@ TEST(ProbabilityTable, ReadsBucketsAndRefusesWhatIsMalformed) {
     for (const char* text : {"0.1,0.5\n0.2", "0.1,0.5\n0.2,", "score,probability"}) EXPECT_FALSE(read(text)) << text;
 }
 
-/// Gives the scores of a script: each block holds ten MCUs, and a row has 35.
+/// Gives the scores of a script: each block holds ten MCUs unless `mcus` says otherwise, and a row has 35.
 class ScriptedScorer : public SHTScorer {
 public:
     static constexpr double kError = -1;
     static constexpr double kEnd = -2;
 
     std::vector<double> script;
+    /// Of each block, where not empty.
+    std::vector<uint32_t> mcus;
 
     bool begin(BlockNumber) override { return reset(); }
     BlockScore score(BlockNumber block, ByteView) override {
-        mcus_ += 10;
+        mcus_ += mcus.empty() ? 10 : mcus.at(block);
         const double score = script.at(block);
         if (score == kEnd) return {ScoreStatus::EndOfImage, 0};
         return {score == kError ? ScoreStatus::DecoderError : ScoreStatus::Scored, score};
@@ -77,11 +79,14 @@ TEST(HypothesisTest, WeighsTheEvidenceOfEachBlock) {
         scores.insert(scores.begin(), 10, 0.15);
         return scores;
     };
+    // Blocks of a whole row and more: the break is found on the first, on a score that proves nothing.
+    const std::vector<uint32_t> rows = {40, 40, 40, 40};
     const struct {
         const char* name;
         std::vector<double> scores;
         Carve expected;
         bool stopAtBreak = false;
+        std::vector<uint32_t> mcus = {};
     } cases[] = {
         {"low scores", {0, 0.029, 0.029, E}, {Stop, 2}},
         {"a low ratio accepts a high score", {0, 0.15, E}, {Stop, 1}},
@@ -97,9 +102,13 @@ TEST(HypothesisTest, WeighsTheEvidenceOfEachBlock) {
         {"nor does a poor one", {0, 0.05, E}, {Stop, 0}},
         {"the threshold follows the mean from the eleventh", afterTen({0.08, 0.08, E}), {Stop, 11}},
         {"but not before", {0.15, 0.15, 0.08, 0.08, E}, {Stop, 1}},
+        {"a row after the break as rough as no right join proves it", {0, 0.04, 0.25, Z}, {Stop, 0}, false, rows},
+        {"a rough row that right joins reach does not", {0, 0.04, 0.09, Z}, {EndFound, 3}, false, rows},
+        {"nor do rough MCUs short of a row", {0, 0.04, 0.25, Z}, {EndFound, 3}, false, {40, 40, 10, 40}},
     };
-    for (const auto& [name, scores, expected, stopAtBreak] : cases) {
+    for (const auto& [name, scores, expected, stopAtBreak, mcus] : cases) {
         scorer.script = scores;
+        scorer.mcus = mcus;
         configuration.setStopAtFragmentationPoint(stopAtBreak);
         SHTCollation test;
         ASSERT_TRUE(test.configure(configuration));

@@ -227,6 +227,37 @@ TEST_F(JpegReassemblyTest, ASmallPictureIsNotCompletedByAnotherPicturesTail) {
     }
 }
 
+TEST_F(JpegReassemblyTest, RowsRougherThanAnyRightJoinLeaveAPhotoUnproven) {
+    // Data that throws the decoder off decodes to rows that join those above them far worse than a picture's own do,
+    // and the decoder may find its way back into the picture's data after it and run to the end. Such rows are
+    // painted here into the picture below its third row of MCUs, black and white in turn, in blocks that follow the
+    // header on the medium.
+    constexpr int kMcu = 16;
+    const Crop crop{.width = 800, .height = 480};
+    Bytes pixels = cropPhoto(scoringPhotos()[3], crop, 4);
+    const Bytes& own = files_.emplace_back(encodeJpeg(pixels, "-quality 92"));
+    const size_t samples = pixels.size() - static_cast<size_t>(crop.width * crop.height * 3);
+    for (int y = 3 * kMcu; y < crop.height; ++y) {
+        std::fill_n(pixels.begin() + static_cast<ptrdiff_t>(samples + static_cast<size_t>(y * crop.width * 3)),
+                    crop.width * 3, y / kMcu % 2 == 0 ? 0 : 255);
+    }
+    const Bytes& striped = files_.emplace_back(encodeJpeg(pixels, "-quality 92"));
+
+    BlockNumber at = 0;
+    for (const Bytes* file : {&own, &striped}) {
+        Bytes& blocks = files_.emplace_back(*file);
+        padTo(blocks, kBlock);
+        jpegs = Bin{0, FileType::Jpeg};
+        const BlockRange start = header(blocks, 1, at);
+        const BlockRange rest = piece(blocks, 1, kToTheEnd, at + 1);
+        at += 1000;
+        ASSERT_EQ(run(), Finished);
+        // Taken whole either way, but only the picture's own rows prove it.
+        expectRecord({{start.first(), rest.last()}}, file == &own);
+    }
+    EXPECT_EQ(recordAt({1000, 1000})->size, std::ssize(striped));
+}
+
 TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
     settings.max_number_calls = 1;
     const FileLayout first = {header(a, 8, 0), piece(a, 8, kToTheEnd, 100)};

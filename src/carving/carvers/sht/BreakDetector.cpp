@@ -13,10 +13,16 @@ constexpr int64_t kScoresBeforeAdapting = 10;
 }  // namespace
 
 void BreakDetector::weigh(BlockNumber block, BlockScore score) {
-    if (foundBreak_) return;
     const uint32_t mcus = scorer_.getDecodedMcuCount();
     const bool spansRow = scorer_.getMcusPerRow() != 0 && mcus - weighedMcus_ >= scorer_.getMcusPerRow();
     weighedMcus_ = mcus;
+    if (foundBreak_) {
+        // The break may have been found on a rough block of the picture's own, with the foreign data after it. A
+        // decoder that the foreign data threw off finds its way back into the picture's data and can run to its end,
+        // so the seams after the break are still looked at, though nothing is accepted any more.
+        if (spansRow && !score.isBlank) worstSeamAfterBreak_ = std::max(worstSeamAfterBreak_, score.score);
+        return;
+    }
     if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
     // Zeros leave the join in doubt, but prove no break.
     if (score.isBlank) return leaveUndecided(kWorstScore, false);

@@ -12,7 +12,8 @@ public:
     BreakDetector(const JoinStatistics& statistics, const SHTScorer& scorer, BlockNumber start)
         : statistics_(statistics), scorer_(scorer), start_(start), lastAccepted_(start) {}
 
-    /// Weighs the block that the scorer has just scored. Once the break is found, nothing changes any more.
+    /// Weighs the block that the scorer has just scored. Once the break is found, no block is accepted any more; only
+    /// the seams across a whole row still count, as evidence of the break.
     void weigh(BlockNumber block, BlockScore score);
 
     /// Whether the block in which the image ended has a seam to weigh like any other: it follows the start block, and
@@ -21,10 +22,12 @@ public:
         return block > start_ && scorer_.getDecodedMcuCount() > scorer_.getMcusPerRow();
     }
     [[nodiscard]] bool foundBreak() const { return foundBreak_; }
-    /// The break is found, and a seam across a whole row of MCUs scored worse than a wrong join's usual roughness. A
-    /// break over a few rough MCUs, or for want of evidence, is no such proof.
+    /// The break is found, and a seam across a whole row of MCUs scored worse than a wrong join's usual roughness
+    /// before it, or worse than any right join's after it. A break over a few rough MCUs, or for want of evidence, is
+    /// no such proof.
     [[nodiscard]] bool provesBreak() const {
-        return foundBreak_ && worstUndecidedSeam_ > JoinStatistics::kProvenBreakScore;
+        return foundBreak_ && (worstUndecidedSeam_ > JoinStatistics::kProvenBreakScore ||
+                               worstSeamAfterBreak_ > JoinStatistics::kForeignSeamScore);
     }
     /// Whether the image's end leaves a join in doubt: the test found a break, or the last blocks are undecided, for
     /// no block after them can accept them.
@@ -60,6 +63,8 @@ private:
     uint32_t weighedMcus_ = 0;
     /// Of the blocks since the last accepted one that decoded a whole row of MCUs or more.
     double worstUndecidedSeam_ = 0;
+    /// Of the blocks after the break that decoded a whole row of MCUs or more, blocks of zeros aside.
+    double worstSeamAfterBreak_ = 0;
     int64_t undecidedBlocks_ = 0;
     std::optional<BlockNumber> firstScoredBlock_;
     bool foundBreak_ = false;

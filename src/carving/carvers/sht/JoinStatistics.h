@@ -25,6 +25,9 @@ public:
     /// A seam across a whole row that scores above this proves a break that the test found: it is rougher than any
     /// continuation on the medium that the reassembly takes at once.
     static constexpr double kProvenBreakScore = 0.05;
+    /// No right join of those measured for the tables scored above this, and nearly half of the wrong ones that decode
+    /// did. A seam across a whole row that scores above it shows foreign data, wherever it lies.
+    static constexpr double kForeignSeamScore = 0.1;
 
     /// Reads both tables. Ask `isLoaded` for the outcome.
     JoinStatistics(const std::string& rightFile, const std::string& wrongFile, FileType type);
