@@ -53,22 +53,28 @@ bool PathDecoder::decodePath(const Path& path) {
 }
 
 std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit) {
+    status_.options.noLaterScores = false;
+    return decodeScored(fragment, limit);
+}
+
+std::optional<double> PathDecoder::decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool, double limit) {
+    status_.options.noLaterScores = true;
+    std::optional<double> score = decodeScored(fragment, limit);
+    const Fragment* previous = &fragment;
+    for (auto next = pool.upper_bound(&fragment); score && !reachedScan() && next != pool.end(); ++next) {
+        if (isGapBetween(*previous, **next)) break;
+        score = decodeScored(**next, limit);
+        previous = *next;
+    }
+    return score;
+}
+
+std::optional<double> PathDecoder::decodeScored(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;
     if (!reachedScan()) return decodeInSegments(fragment);
     if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
     return status_.score;
-}
-
-std::optional<double> PathDecoder::decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool, double limit) {
-    std::optional<double> score = decode(fragment, limit);
-    const Fragment* previous = &fragment;
-    for (auto next = pool.upper_bound(&fragment); score && !reachedScan() && next != pool.end(); ++next) {
-        if (isGapBetween(*previous, **next)) break;
-        score = decode(**next, limit);
-        previous = *next;
-    }
-    return score;
 }
 
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {

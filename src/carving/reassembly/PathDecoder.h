@@ -29,7 +29,8 @@ public:
     [[nodiscard]] std::optional<double> decode(const Fragment& fragment, double limit = 1);
 
     /// `decode`, and before the image data also the fragments of `pool` that follow on the medium, until the image
-    /// data shows the join or something contradicts it.
+    /// data shows the join or something contradicts it. The decoder is good for nothing but that score afterwards: it
+    /// keeps nothing that the seams of later calls would read.
     [[nodiscard]] std::optional<double> decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool,
                                                      double limit = 1);
 
@@ -54,6 +55,7 @@ private:
         Bytes bytes;  ///< Begins with `segments`.
     };
 
+    [[nodiscard]] std::optional<double> decodeScored(const Fragment& fragment, double limit);
     [[nodiscard]] std::optional<double> decodeInSegments(const Fragment& fragment);
     /// Valid until the next call, on this decoder or a copy of it.
     [[nodiscard]] const Bytes& withSegments(const Fragment& fragment);

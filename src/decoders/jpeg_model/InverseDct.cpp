@@ -173,6 +173,11 @@ bool inverseDct(const Dequantizer& dequant, const CoefficientBlock& block, Sampl
     return true;
 }
 
+bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block) {
+    SampleBlock samples;
+    return isMild(dequant, block) || transformAnyBlock(dequant.latchedQuant, block, samples);
+}
+
 bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top, SampleRow& bottom) {
     if (isMild(dequant, block)) {
         MildBlock(dequant, block).transformRows<0>(top, bottom);

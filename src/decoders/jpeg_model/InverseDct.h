@@ -19,6 +19,9 @@ struct Dequantizer {
 /// False when a sample lies so far out of range that no encoder can have made the block.
 [[nodiscard]] bool inverseDct(const Dequantizer& dequant, const CoefficientBlock& block, SampleBlock& samples);
 
+/// The same test alone, which for nearly every block of a photograph takes no transform at all.
+[[nodiscard]] bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block);
+
 /// The same test, but only the first and the last row of samples, at a fraction of the cost.
 [[nodiscard]] bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top,
                                    SampleRow& bottom);

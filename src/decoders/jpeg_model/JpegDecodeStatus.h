@@ -100,6 +100,9 @@ struct JpegOptions {
     bool allowSecondSof = false;
     /// Sum no seams and report a score of 0. May change from call to call.
     bool noScore = false;
+    /// No later call on this state is scored, so this one keeps nothing that only later seams read. May change from
+    /// call to call.
+    bool noLaterScores = false;
     /// A call may fail as soon as its score is certain to exceed this, which spares a search most of the work on
     /// data that does not fit. May change from call to call.
     double scoreLimit = 1;

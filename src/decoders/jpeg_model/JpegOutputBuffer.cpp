@@ -27,12 +27,21 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
     if (keepAllPixels) planes_ = makeSamplePlanes(frame, *keepAllPixels);
 }
 
-JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams) {
+// A call's seams read only the top edges of its first row's worth of MCUs, and the bottom edges and the last MCU that
+// earlier calls kept. Nearly every block is in range without a transform, so the edges that nobody reads are skipped.
+JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
+                                           bool keepForLater) {
+    const bool needsTop = seams && next_.row > 0 && isInFirstRowOfCall(*seams);
     Edges edges;
-    if (const auto code = transform(frame, blocks, edges); code != JpegStatusCode::Running) return code;
+    if (const auto code = transform(frame, blocks, edges, needsTop, keepForLater); code != JpegStatusCode::Running)
+        return code;
     if (seams) addSeamDifferences(frame, blocks, edges, *seams);
-    putMcu(blocks, edges);
+    putMcu(blocks, edges, keepForLater);
     return JpegStatusCode::Running;
+}
+
+bool JpegOutputBuffer::isInFirstRowOfCall(const JpegSeams& seams) const {
+    return static_cast<uint32_t>(seams.componentPuts[scan_.blocks[0].component]) < scan_.mcusPerRow;
 }
 
 std::optional<std::vector<uint32_t>> JpegOutputBuffer::getMcuPixels(uint32_t mcu) const {
@@ -61,14 +70,17 @@ bool JpegOutputBuffer::isPadding(const McuBlock& block, McuPosition mcu) const {
            (block.overhangsRight || (block.overhangsBottom && mcu.row + 1 == scan_.mcuRows));
 }
 
-JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges) {
+JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges,
+                                           bool needsTop, bool needsBottom) {
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         const McuBlock& block = scan_.blocks[i];
         if (isPadding(block, next_)) continue;
         const Dequantizer& dequant = frame.components[block.component].dequant;
         if (!planes_) {
-            if (!inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i]))
-                return JpegStatusCode::SampleOutOfRange;
+            const bool isRead = (needsTop && block.onTopEdge()) || (needsBottom && block.onBottomEdge());
+            const bool isSound = isRead ? inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i])
+                                        : isInRange(dequant, blocks[i]);
+            if (!isSound) return JpegStatusCode::SampleOutOfRange;
             continue;
         }
 
@@ -126,12 +138,14 @@ void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeams& seams) con
     }
 }
 
-void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges) {
-    size_t slot = next_.column * blocksOnEdge_;
-    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
-        if (scan_.blocks[i].onBottomEdge()) bottomEdges_[slot++] = edges.bottom[i];
+void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater) {
+    if (keepForLater) {
+        size_t slot = next_.column * blocksOnEdge_;
+        for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
+            if (scan_.blocks[i].onBottomEdge()) bottomEdges_[slot++] = edges.bottom[i];
+        }
+        std::copy_n(blocks.begin(), scan_.blocksInMcu, lastMcu_.begin());
     }
-    std::copy_n(blocks.begin(), scan_.blocksInMcu, lastMcu_.begin());
 
     last_ = next_;
     if (++next_.column == scan_.mcusPerRow) next_ = {.column = 0, .row = next_.row + 1};

@@ -21,8 +21,10 @@ public:
     /// With a reduction, all pixels are kept.
     JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan, std::optional<Reduction> keepAllPixels);
 
-    /// Transforms and stores the next MCU. Unless `seams` is null, adds to it what the MCU contributes.
-    [[nodiscard]] JpegStatusCode outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams);
+    /// Transforms and stores the next MCU. Unless `seams` is null, adds to it what the MCU contributes. Unless
+    /// `keepForLater`, what only the seams of later calls would read is not kept.
+    [[nodiscard]] JpegStatusCode outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
+                                           bool keepForLater = true);
 
     /// The most pairs of samples that the vertical seam of one call can have.
     [[nodiscard]] size_t pairsInRow() const { return bottomEdges_.size() * kBlockSide; }
@@ -47,15 +49,18 @@ private:
         std::array<SampleRow, kMaxBlocksInMcu> bottom = {};
     };
 
+    /// True until the call has stored a row's worth of MCUs.
+    [[nodiscard]] bool isInFirstRowOfCall(const JpegSeams& seams) const;
     [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;
-    [[nodiscard]] JpegStatusCode transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges);
+    [[nodiscard]] JpegStatusCode transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges,
+                                           bool needsTop, bool needsBottom);
     [[nodiscard]] SampleBlock samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
                                         McuPosition mcu) const;
     void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
                             JpegSeams& seams) const;
     void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams& seams) const;
     void addVerticalSeam(const Edges& edges, JpegSeams& seams) const;
-    void putMcu(const McuCoefficients& blocks, const Edges& edges);
+    void putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater);
 
     JpegScan scan_;
     size_t blocksOnEdge_ = 0;

@@ -39,7 +39,8 @@ JpegStatusCode decodeMcuSequential(JpegDecoderState& state, JpegDecodeStatus& st
         decodeAcCoefficients(reader, *state.acDerived[component.acTable], blocks[i]);
     }
     if (const auto code = reader.finish(state.entropy.bits, status); code != JpegStatusCode::Running) return code;
-    return state.output->outputMcu(state.frame, blocks, status.options.noScore ? nullptr : &status.seams);
+    return state.output->outputMcu(state.frame, blocks, status.options.noScore ? nullptr : &status.seams,
+                                   !status.options.noLaterScores);
 }
 
 }  // namespace Reassembly::jpeg

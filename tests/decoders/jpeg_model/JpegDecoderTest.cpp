@@ -164,11 +164,16 @@ TEST(JpegScore, IsTheMeanDifferenceAcrossTheSeam) {
         JpegDecodeStatus status;
         for (size_t at = 0; at < jpeg.size(); at += blockSize) {
             const uint32_t before = status.mcusDecoded;
+            // A trial that keeps nothing for later calls scores the same.
+            JpegDecoderState trial = state;
+            JpegDecodeStatus trialStatus = {.options = {.noLaterScores = true}};
+            ASSERT_TRUE(decodeJpegBuffer(trial, ByteView(jpeg).from(at, blockSize), trialStatus));
             ASSERT_TRUE(decodeJpegBuffer(state, ByteView(jpeg).from(at, blockSize), status));
             const double expected = before == 0                    ? 0
                                     : before == status.mcusDecoded ? 1
                                                                    : seams.score(before, status.mcusDecoded);
             ASSERT_DOUBLE_EQ(status.score, expected) << blockSize << " at " << at;
+            ASSERT_EQ(trialStatus.score, status.score) << blockSize << " at " << at;
         }
     }
 }
@@ -251,14 +256,18 @@ TEST(JpegDecoder, TellsMissingDataFromWrongData) {
         {join({Bytes(4096, 0xFF), {0}}), false, Garbage, 0},
         {{}, false, Garbage, 0},
     };
-    for (const auto& [next, result, code, score] : cases) {
-        SCOPED_TRACE(testing::PrintToString(next));
-        JpegDecoderState state;
-        JpegDecodeStatus status;
-        ASSERT_TRUE(decodeJpegBuffer(state, firstMcu, status));
-        EXPECT_EQ(decodeJpegBuffer(state, next, status), result);
-        EXPECT_EQ(status.status, code);
-        EXPECT_EQ(status.score, score);
+    // A trial that keeps nothing for later calls transforms no edges here, but tests each block all the same.
+    for (const bool noLaterScores : {false, true}) {
+        for (const auto& [next, result, code, score] : cases) {
+            SCOPED_TRACE(testing::PrintToString(next));
+            JpegDecoderState state;
+            JpegDecodeStatus status;
+            ASSERT_TRUE(decodeJpegBuffer(state, firstMcu, status));
+            status.options.noLaterScores = noLaterScores;
+            EXPECT_EQ(decodeJpegBuffer(state, next, status), result);
+            EXPECT_EQ(status.status, code);
+            EXPECT_EQ(status.score, score);
+        }
     }
 }
 
