@@ -170,6 +170,16 @@ TEST_F(JpegHypothesisTest, TakesZerosForImageDataOnlyWhenImageDataFollows) {
     const Bytes flat = encodeJpeg(pixels, "-optimize");
     ASSERT_TRUE(isAllZeros(ByteView(flat).slice(4 * kBlock, 4 * kBlock)));
     EXPECT_EQ(carve(flat), (Carve{EndFound, lastBlockOf(flat.size())}));
+
+    // Under the standard tables zeros are no flat area, nor anything that an encoder writes: a block of them ends the
+    // image data, though the image's own data follows.
+    for (const int quality : {75, 90, 100}) {
+        Bytes wiped = photo(concatenate("-quality ", quality));
+        std::fill_n(wiped.begin() + 24 * kBlock, kBlock, 0);
+        const Carve broken = carve(wiped);
+        EXPECT_EQ(broken.result, Stop) << quality;
+        EXPECT_LE(broken.endBlock, 23) << quality;
+    }
 }
 
 TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {

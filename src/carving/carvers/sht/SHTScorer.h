@@ -23,7 +23,7 @@ struct BlockScore {
     ScoreStatus status;
     double score;  ///< From 0, a perfect continuation, to 1.
     /// The block is nothing but zeros. Those decode in any image, to a flat pattern that joins itself seamlessly, so
-    /// the score is no evidence.
+    /// the score is no evidence. A scorer may also refuse them as data of the image.
     bool isBlank = false;
 };
 

@@ -1,5 +1,6 @@
 #include "carving/carvers/sht/SHTScorerJpeg.h"
 
+#include <algorithm>
 #include <new>
 
 #include "carving/carvers/sht/JpegLimits.h"
@@ -8,6 +9,20 @@
 #include "utils/Zeros.h"
 
 namespace Reassembly {
+namespace {
+
+/// A run of zero bits is what an encoder writes for a flat area where the image's tables give their code of all zeros,
+/// the first, to a DC difference of 0 and to the end of the block. Under other tables zeros decode to blocks that no
+/// encoder writes, and a block of them is wiped or foreign data.
+bool codesFlatBlocksAsZeros(const JpegDecoderState& state) {
+    return std::ranges::all_of(state.scanHeader.componentIndexes(), [&](uint8_t index) {
+        const jpeg::Component& component = state.frame.components[index];
+        return state.dcRawTables[component.dcTable].symbols[0] == 0 &&
+               state.acRawTables[component.acTable].symbols[0] == 0;
+    });
+}
+
+}  // namespace
 
 struct SHTScorerJpeg::Image {
     JpegDecoderState decoder;
@@ -42,7 +57,11 @@ BlockScore SHTScorerJpeg::score(BlockNumber /*block*/, ByteView bytes) {
     if (!decoded) return {ScoreStatus::DecoderError, kWorstScore};
     if (status.status == JpegStatusCode::Complete) return {ScoreStatus::EndOfImage, status.score};
     if (!geometryKnown || status.mcusDecoded <= getMcusPerRow()) return {ScoreStatus::NotScoredYet, 0};
-    return {ScoreStatus::Scored, status.score, isAllZeros(bytes)};
+    const bool blank = isAllZeros(bytes);
+    if (blank && !ignoreZeroes_ && !status.progressive && !codesFlatBlocksAsZeros(image_->decoder)) {
+        return {ScoreStatus::DecoderError, kWorstScore};
+    }
+    return {ScoreStatus::Scored, status.score, blank};
 }
 
 uint32_t SHTScorerJpeg::getDecodedMcuCount() const {

@@ -6,7 +6,8 @@
 
 namespace Reassembly {
 
-/// Scores each block by the JPEG decoder's seam score.
+/// Scores each block by the JPEG decoder's seam score. A block of zeros in the image data of a sequential image whose
+/// tables do not code flat blocks as zeros is a decoder error.
 class SHTScorerJpeg final : public SHTScorer {
 public:
     SHTScorerJpeg();
