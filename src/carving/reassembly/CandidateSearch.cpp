@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 #include <unordered_set>
+#include <utility>
 
 namespace Reassembly {
 namespace {
 
 using Set = FragmentPool::Set;
 
+/// Most candidates are refused, and most of those that are kept are never used. So a candidate is first only scored,
+/// which takes a row's worth of MCUs, and the rest of its data is decoded only when it comes among those that the
+/// search may return, or would end the search. No later candidate can push one of those out for one behind it, so
+/// those behind stay pending: their scores hold only if the rest decodes, and no search relies on that.
 class CandidateSearch {
 public:
     CandidateSearch(const SearchContext& context, const Path& path, const PathDecoder& decoder, Trials& trials)
@@ -26,12 +32,24 @@ public:
         if (!isOver) searchDistanceSet();
 
         if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
-        best_.resize(std::min(best_.size(), usableCandidates()));
-        return std::move(best_);
+        std::vector<ReassemblyCandidate> best;
+        for (const Entry& entry : best_ | std::views::take(usableCandidates())) best.push_back(entry.candidate);
+        return best;
     }
 
 private:
     static constexpr double kAboveAnyScore = std::numeric_limits<double>::infinity();
+
+    struct Entry {
+        /// How far the candidate's data is known to decode.
+        enum class Decoded { ToTheEnd, UntilScored, Unknown };
+
+        ReassemblyCandidate candidate;
+        /// `UntilScored` only for the one that was tried last, whose rest the scratch decoder stands before.
+        Decoded decoded = Decoded::ToTheEnd;
+
+        [[nodiscard]] double score() const { return candidate.score; }
+    };
 
     /// These three are true when there is to be no more searching.
     bool searchNearSet() { return search(context_.pool.nearSet()); }
@@ -78,28 +96,60 @@ private:
 
     /// Keeps the fragment if it is among the best. True when it scores below `goodEnough`.
     bool tryFragment(const Fragment& fragment, double goodEnough) {
-        const std::optional<double> score = scoreOf(fragment);
-        if (!score || *score > settings_.threshold_ignore_match) return false;
+        std::optional<Entry> entry = scoreOf(fragment);
+        if (!entry || entry->score() > settings_.threshold_ignore_match) return false;
+        const double score = entry->score();
         // Of equal scores the first found, which is the nearer, wins.
-        best_.insert(std::ranges::upper_bound(best_, *score, {}, &ReassemblyCandidate::score), {&fragment, *score});
-        return *score < goodEnough;
+        const auto place = std::ranges::upper_bound(best_, score, {}, &Entry::score);
+        const bool mayBeReturned = std::cmp_less(std::distance(best_.begin(), place), usableCandidates());
+        if ((mayBeReturned || score < goodEnough) && !decodesToTheEnd(*entry)) return false;
+        best_.insert(place, *entry);
+        return score < goodEnough;
     }
 
     /// Nothing for a fragment whose score cannot matter.
-    std::optional<double> scoreOf(const Fragment& fragment) {
+    std::optional<Entry> scoreOf(const Fragment& fragment) {
         if (trials_.isMisfit(fragment.id())) return std::nullopt;
-        if (const auto known = trials_.scoreOf(fragment.id())) return known;
+        if (const auto known = trials_.scoreOf(fragment.id())) return Entry{{&fragment, *known}};
+        if (const auto known = trials_.pendingScoreOf(fragment.id()))
+            return Entry{{&fragment, *known}, Entry::Decoded::Unknown};
 
         // Twice as many are scored as can be used, so that the trials still serve when others have taken some.
         const double limit = scoreLimit(2 * usableCandidates());
         scratch_ = decoder_;
-        if (const auto score = scratch_.decodeOnward(fragment, context_.pool.fullSet(), limit);
+        if (const auto score = scratch_.scoreOnward(fragment, context_.pool.fullSet(), limit);
             score && *score <= limit) {
+            if (scratch_.hasRest()) {
+                trials_.addPending(fragment.id(), *score);
+                return Entry{{&fragment, *score}, Entry::Decoded::UntilScored};
+            }
             trials_.addScore(fragment.id(), *score);
-            return score;
+            return Entry{{&fragment, *score}};
         }
         trials_.addMisfit(fragment.blockRange(), limit);
         return std::nullopt;
+    }
+
+    /// True when the candidate's data decodes to its end, as its score assumes.
+    bool decodesToTheEnd(Entry& entry) {
+        const Fragment& fragment = *entry.candidate.fragment;
+        bool decodes = true;
+        if (entry.decoded == Entry::Decoded::UntilScored) {
+            decodes = scratch_.decodeRest();
+        } else if (entry.decoded == Entry::Decoded::Unknown) {
+            scratch_ = decoder_;
+            decodes = scratch_.decodeOnward(fragment, context_.pool.fullSet(), kAboveAnyScore).has_value();
+        }
+        if (entry.decoded != Entry::Decoded::ToTheEnd) {
+            if (decodes) {
+                trials_.addScore(fragment.id(), entry.score());
+            } else {
+                // Whatever the limit, it does not decode.
+                trials_.addMisfit(fragment.blockRange(), kAboveAnyScore);
+            }
+        }
+        entry.decoded = Entry::Decoded::ToTheEnd;
+        return decodes;
     }
 
     /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use.
@@ -107,7 +157,8 @@ private:
 
     /// A score above this neither ends a search nor is one of the `count` best.
     [[nodiscard]] double scoreLimit(size_t count) const {
-        const double toBeat = best_.size() < count ? settings_.threshold_ignore_match : best_[count - 1].score;
+        const double toBeat =
+            best_.size() < count ? settings_.threshold_ignore_match : best_[count - 1].candidate.score;
         return std::max({toBeat, settings_.threshold_fwd, settings_.threshold_bwd});
     }
 
@@ -118,7 +169,7 @@ private:
     PathDecoder scratch_;
     Trials& trials_;
     std::unordered_set<BlockNumber> tried_;
-    std::vector<ReassemblyCandidate> best_;
+    std::vector<Entry> best_;
 };
 
 }  // namespace

@@ -69,6 +69,20 @@ std::optional<double> PathDecoder::decodeOnward(const Fragment& fragment, const 
     return score;
 }
 
+std::optional<double> PathDecoder::scoreOnward(const Fragment& fragment, const FragmentPool::Set& pool, double limit) {
+    // Before the image data a continuation is judged by the structure of its segments, which is read whole.
+    status_.options.stopWhenScored = reachedScan();
+    const std::optional<double> score = decodeOnward(fragment, pool, limit);
+    status_.options.stopWhenScored = false;
+    return score;
+}
+
+bool PathDecoder::decodeRest() {
+    if (!hasRest()) return true;
+    status_.options.noScore = true;
+    return continueJpegDecode(state_, status_) && !isError(status_.status);
+}
+
 std::optional<double> PathDecoder::decodeScored(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;

@@ -34,6 +34,13 @@ public:
     [[nodiscard]] std::optional<double> decodeOnward(const Fragment& fragment, const FragmentPool::Set& pool,
                                                      double limit = 1);
 
+    /// `decodeOnward`, which in the image data may stop as soon as the score is final. `hasRest` then tells that the
+    /// rest of the continuation is still to be decoded, and `decodeRest` decodes it: false when it does not decode.
+    [[nodiscard]] std::optional<double> scoreOnward(const Fragment& fragment, const FragmentPool::Set& pool,
+                                                    double limit);
+    [[nodiscard]] bool hasRest() const { return status_.status == JpegStatusCode::Scored; }
+    [[nodiscard]] bool decodeRest();
+
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
     /// True once the structure of the segments has shown a join before the image data to hold.
     [[nodiscard]] bool hasShownJoin() const { return hasShownJoin_; }

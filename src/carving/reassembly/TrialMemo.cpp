@@ -14,12 +14,27 @@ constexpr size_t kItemsForTheEntry = 4;
 
 }  // namespace
 
-std::optional<double> Trials::scoreOf(BlockNumber id) const {
-    const auto settled = scores_.begin() + static_cast<ptrdiff_t>(settledScores_);
-    const auto known = std::lower_bound(scores_.begin(), settled, id,
+std::optional<double> Trials::find(const Scores& scores, size_t settled, BlockNumber id) {
+    const auto end = scores.begin() + static_cast<ptrdiff_t>(settled);
+    const auto known = std::lower_bound(scores.begin(), end, id,
                                         [](const auto& entry, BlockNumber wanted) { return entry.first < wanted; });
-    if (known == settled || known->first != id) return std::nullopt;
+    if (known == end || known->first != id) return std::nullopt;
     return known->second;
+}
+
+void Trials::settle(Scores& scores, size_t& settled) {
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(scores.begin() + static_cast<ptrdiff_t>(settled), scores.end(), byId);
+    std::inplace_merge(scores.begin(), scores.begin() + static_cast<ptrdiff_t>(settled), scores.end(), byId);
+    settled = scores.size();
+}
+
+std::optional<double> Trials::scoreOf(BlockNumber id) const {
+    return find(scores_, settledScores_, id);
+}
+
+std::optional<double> Trials::pendingScoreOf(BlockNumber id) const {
+    return find(pending_, settledPending_, id);
 }
 
 bool Trials::isMisfit(BlockNumber block) const {
@@ -36,10 +51,8 @@ void Trials::addMisfit(const io::BlockRange& blocks, double above) {
 }
 
 void Trials::settle() {
-    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(scores_.begin() + static_cast<ptrdiff_t>(settledScores_), scores_.end(), byId);
-    std::inplace_merge(scores_.begin(), scores_.begin() + static_cast<ptrdiff_t>(settledScores_), scores_.end(), byId);
-    settledScores_ = scores_.size();
+    settle(scores_, settledScores_);
+    settle(pending_, settledPending_);
 
     if (settledMisfits_ == misfits_.size()) return;
     const auto byFirst = [](const io::BlockRange& a, const io::BlockRange& b) { return a.first() < b.first(); };

@@ -19,11 +19,15 @@ class Trials {
 public:
     /// The score of the fragment with this id, if it is known.
     [[nodiscard]] std::optional<double> scoreOf(BlockNumber id) const;
+    /// The score of the fragment with this id, if it is known, of data that was not decoded to its end: it holds only
+    /// if the rest decodes.
+    [[nodiscard]] std::optional<double> pendingScoreOf(BlockNumber id) const;
     /// True when a fragment that holds this block was given up.
     [[nodiscard]] bool isMisfit(BlockNumber block) const;
 
     /// Each may be learnt once for a fragment.
     void addScore(BlockNumber id, double score) { scores_.emplace_back(id, score); }
+    void addPending(BlockNumber id, double score) { pending_.emplace_back(id, score); }
     /// Fails to decode or scores above `misfitsAbove`, which may only fall.
     void addMisfit(const io::BlockRange& blocks, double above);
 
@@ -32,12 +36,20 @@ public:
 
     /// Sorts in what was learnt since the last call, and merges misfits that touch.
     void settle();
-    [[nodiscard]] size_t items() const { return scores_.size() + misfits_.size(); }
+    [[nodiscard]] size_t items() const { return scores_.size() + pending_.size() + misfits_.size(); }
 
 private:
+    using Scores = std::vector<std::pair<BlockNumber, double>>;
+
+    [[nodiscard]] static std::optional<double> find(const Scores& scores, size_t settled, BlockNumber id);
+    static void settle(Scores& scores, size_t& settled);
+
     /// By id. The first `settledScores_` are sorted.
-    std::vector<std::pair<BlockNumber, double>> scores_;
+    Scores scores_;
     size_t settledScores_ = 0;
+    /// Likewise.
+    Scores pending_;
+    size_t settledPending_ = 0;
     /// By first block, apart and not touching in the first `settledMisfits_`.
     std::vector<io::BlockRange> misfits_;
     size_t settledMisfits_ = 0;

@@ -13,6 +13,9 @@ enum class JpegStatusCode : int32_t {
     /// A segment or an MCU did not fit in the input. It is read again when more input comes.
     NeedsMoreData = 2,
     Complete = 3,
+    /// The score of the call is final, and the call stopped there under `JpegOptions::stopWhenScored`. What is left of
+    /// its input is decoded by the next call.
+    Scored = 4,
 
     WrongPhase = 0x100,
     NotJpeg = 0x200,
@@ -103,6 +106,9 @@ struct JpegOptions {
     /// No later call on this state is scored, so this one keeps nothing that only later seams read. May change from
     /// call to call.
     bool noLaterScores = false;
+    /// A sequential scan's call may stop as soon as its score is final, once it has scored a row's worth of MCUs. May
+    /// change from call to call.
+    bool stopWhenScored = false;
     /// A call may fail as soon as its score is certain to exceed this, which spares a search most of the work on
     /// data that does not fit. May change from call to call.
     double scoreLimit = 1;

@@ -51,11 +51,7 @@ double seamScore(const JpegDecoderState& state, const JpegDecodeStatus& status, 
     return seams.horizontalSeamPairs > 0 ? scoreOf(seams.horizontalSeamSum, seams.horizontalSeamPairs) : 0;
 }
 
-bool runJpegDecoder(JpegDecoderState& state, uint64_t carriedBytes, JpegDecodeStatus& status) {
-    if (newInputIsErased(state, carriedBytes)) {
-        status.status = Garbage;
-        return false;
-    }
+bool decodeOn(JpegDecoderState& state, JpegDecodeStatus& status) {
     status.seams = {};
     if (state.phase == Phase::Done) return true;
 
@@ -74,6 +70,14 @@ bool runJpegDecoder(JpegDecoderState& state, uint64_t carriedBytes, JpegDecodeSt
     }
     status.garbageBytes = state.garbageBytes;
     return !failed;
+}
+
+bool runJpegDecoder(JpegDecoderState& state, uint64_t carriedBytes, JpegDecodeStatus& status) {
+    if (newInputIsErased(state, carriedBytes)) {
+        status.status = Garbage;
+        return false;
+    }
+    return decodeOn(state, status);
 }
 
 }  // namespace
@@ -97,6 +101,10 @@ bool decodeJpegFragments(JpegDecoderState& state, std::span<const Fragment* cons
     const uint64_t carriedBytes = state.input.remaining();
     state.input.addFragments(fragments);
     return runJpegDecoder(state, carriedBytes, status);
+}
+
+bool continueJpegDecode(JpegDecoderState& state, JpegDecodeStatus& status) {
+    return decodeOn(state, status);
 }
 
 }  // namespace Reassembly

@@ -32,4 +32,7 @@ bool decodeJpegBuffer(JpegDecoderState& state, ByteView data, JpegDecodeStatus& 
 bool decodeJpegFragment(JpegDecoderState& state, const Fragment& fragment, JpegDecodeStatus& status);
 bool decodeJpegFragments(JpegDecoderState& state, std::span<const Fragment* const> fragments, JpegDecodeStatus& status);
 
+/// Decodes on over the input that the last call left, as one that ended `Scored` does. False when a step failed.
+bool continueJpegDecode(JpegDecoderState& state, JpegDecodeStatus& status);
+
 }  // namespace Reassembly

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] JpegStatusCode outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
                                            bool keepForLater = true);
 
+    /// True until the call has stored a row's worth of MCUs. No later MCU of the call adds to its seams.
+    [[nodiscard]] bool isInFirstRowOfCall(const JpegSeams& seams) const;
+
     /// The most pairs of samples that the vertical seam of one call can have.
     [[nodiscard]] size_t pairsInRow() const { return bottomEdges_.size() * kBlockSide; }
 
@@ -49,8 +52,6 @@ private:
         std::array<SampleRow, kMaxBlocksInMcu> bottom = {};
     };
 
-    /// True until the call has stored a row's worth of MCUs.
-    [[nodiscard]] bool isInFirstRowOfCall(const JpegSeams& seams) const;
     [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;
     [[nodiscard]] JpegStatusCode transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges,
                                            bool needsTop, bool needsBottom);

@@ -95,11 +95,18 @@ double largestSeamSum(const JpegDecoderState& state, double scoreLimit) {
     return std::ceil(scoreLimit * kSampleRange * static_cast<double>(state.output->pairsInRow()));
 }
 
+/// True when the call may stop because nothing that follows would change its score.
+bool mayStopScored(const JpegDecoderState& state, const JpegDecodeStatus& status) {
+    const bool isScored = state.output && !state.multiScan && !status.options.noScore;
+    return status.options.stopWhenScored && isScored && !state.output->isInFirstRowOfCall(status.seams);
+}
+
 JpegStatusCode decodeMcus(JpegDecoderState& state, JpegDecodeStatus& status) {
     const bool hasRestarts = state.restartInterval != 0;
     const double largestSum = largestSeamSum(state, status.options.scoreLimit);
     while (state.mcuCount < state.scan.totalMcus()) {
         if (status.seams.verticalSeamSum > largestSum) return ScoreAboveLimit;
+        if (mayStopScored(state, status)) return Scored;
         if (hasRestarts && state.entropy.restartsToGo == 0) {
             if (const auto code = processRestart(state, status); code != Running) return code;
         }

@@ -57,6 +57,16 @@ protected:
         return {at, at + count - 1};
     }
 
+    /// The same as one fragment.
+    BlockRange oneFragment(const Bytes& file, int64_t first, int64_t end, BlockNumber at) {
+        Fragment& fragment = fragments_.emplace_back(at);
+        const int64_t count = std::min(end, blocksOf(file)) - first;
+        for (int64_t i = 0; i < count; ++i) fragment.addBlock(block(file, first + i, at + i));
+        fragment.setDistance(at);
+        jpegs.addFragment(&fragment);
+        return fragment.blockRange();
+    }
+
     static int64_t blocksOf(const Bytes& file) { return std::ssize(file) / kBlock; }
 
     ReassemblyResult run() {
@@ -265,6 +275,20 @@ TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
     ASSERT_EQ(run(), Finished);
     expectRecord(first, true);
     expectRecord(copy, true);
+}
+
+TEST_F(JpegReassemblyTest, ACandidateThatFitsButDoesNotDecodeToItsEndIsNeverTaken) {
+    // The copy's rows fit as well as the photo's own, for they are the same, until a marker cuts it short four blocks
+    // on. With one call, taking it would cost the photo.
+    settings.max_number_calls = 1;
+    Bytes& broken = files_.emplace_back(a);
+    broken[12 * kBlock + 100] = 0xFF;
+    broken[12 * kBlock + 101] = 0xD9;
+    const BlockRange start = header(a, 8, 0);
+    oneFragment(broken, 8, 13, 50);
+    const BlockRange rest = oneFragment(a, 8, kToTheEnd, 100);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start, rest}, true);
 }
 
 TEST_F(JpegReassemblyTest, ClosesWhatCannotBeReassembled) {

@@ -232,6 +232,18 @@ TEST(JpegScore, ALimitGivesUpOnlyWhatScoresAboveIt) {
                 EXPECT_EQ(status.mcusDecoded, unlimited.mcusDecoded);
             }
         }
+
+        // A call that may stop once its score is final stops there, and the next call decodes the rest.
+        JpegDecoderState scored = path;
+        JpegDecodeStatus status = {.options = {.stopWhenScored = true}};
+        ASSERT_TRUE(decodeJpegBuffer(scored, next, status));
+        EXPECT_EQ(status.status, Scored);
+        EXPECT_EQ(status.score, unlimited.score);
+        EXPECT_LE(status.mcusDecoded, rowEnd);
+        status.options = {.noScore = true};
+        EXPECT_TRUE(continueJpegDecode(scored, status));
+        EXPECT_EQ(status.status, unlimited.status);
+        EXPECT_EQ(status.mcusDecoded, unlimited.mcusDecoded);
     }
 }
 
