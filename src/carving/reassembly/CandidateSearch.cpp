@@ -117,8 +117,8 @@ private:
         // Twice as many are scored as can be used, so that the trials still serve when others have taken some.
         const double limit = scoreLimit(2 * usableCandidates());
         scratch_ = decoder_;
-        if (const auto score = scratch_.scoreOnward(fragment, context_.pool.fullSet(), limit);
-            score && *score <= limit) {
+        const auto score = scratch_.scoreOnward(fragment, context_.pool.fullSet(), limit);
+        if (score && *score <= limit) {
             if (scratch_.hasRest()) {
                 trials_.addPending(fragment.id(), *score);
                 return Entry{{&fragment, *score}, Entry::Decoded::UntilScored};
@@ -126,7 +126,8 @@ private:
             trials_.addScore(fragment.id(), *score);
             return Entry{{&fragment, *score}};
         }
-        trials_.addMisfit(fragment.blockRange(), limit);
+        // Data that does not decode is no candidate whatever the limit, and casts no doubt on a later search.
+        trials_.addMisfit(fragment.blockRange(), score || scratch_.gaveUp() ? limit : kAboveAnyScore);
         return std::nullopt;
     }
 
@@ -179,7 +180,8 @@ std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, co
     Trials trials = context.memo.take(path);
     auto best = CandidateSearch(context, path, decoder, trials).run();
     if (!best) {
-        trials = {};
+        // With no misfit left to doubt, the search is sure of its answer.
+        trials.forgetDoubts();
         best = CandidateSearch(context, path, decoder, trials).run();
     }
     context.memo.put(path, std::move(trials));

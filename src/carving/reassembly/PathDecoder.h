@@ -39,6 +39,8 @@ public:
     [[nodiscard]] std::optional<double> scoreOnward(const Fragment& fragment, const FragmentPool::Set& pool,
                                                     double limit);
     [[nodiscard]] bool hasRest() const { return status_.status == JpegStatusCode::Scored; }
+    /// True when the last decode gave up under its limit, so that a higher one might have kept the continuation.
+    [[nodiscard]] bool gaveUp() const { return status_.status == JpegStatusCode::ScoreAboveLimit; }
     [[nodiscard]] bool decodeRest();
 
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }

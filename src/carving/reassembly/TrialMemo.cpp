@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace Reassembly {
 namespace {
@@ -38,46 +39,65 @@ std::optional<double> Trials::pendingScoreOf(BlockNumber id) const {
 }
 
 bool Trials::isMisfit(BlockNumber block) const {
-    const auto settled = misfits_.begin() + static_cast<ptrdiff_t>(settledMisfits_);
-    const auto after =
-        std::upper_bound(misfits_.begin(), settled, block,
-                         [](BlockNumber wanted, const io::BlockRange& range) { return wanted < range.first(); });
-    return after != misfits_.begin() && std::prev(after)->contains(block);
+    return certain_.contains(block) || doubtful_.contains(block);
 }
 
 void Trials::addMisfit(const io::BlockRange& blocks, double above) {
-    if (blocks.isValid()) misfits_.push_back(blocks);
-    misfitsAbove_ = std::min(misfitsAbove_, above);
+    if (!blocks.isValid()) return;
+    if (above == std::numeric_limits<double>::infinity()) {
+        certain_.add(blocks);
+    } else {
+        doubtful_.add(blocks);
+        misfitsAbove_ = std::min(misfitsAbove_, above);
+    }
+}
+
+void Trials::forgetDoubts() {
+    settle();
+    doubtful_ = {};
+    misfitsAbove_ = 1;
 }
 
 void Trials::settle() {
     settle(scores_, settledScores_);
     settle(pending_, settledPending_);
+    doubtful_.settle();
+    certain_.settle();
+}
 
-    if (settledMisfits_ == misfits_.size()) return;
+bool Trials::Misfits::contains(BlockNumber block) const {
+    const auto settled = ranges_.begin() + static_cast<ptrdiff_t>(settled_);
+    const auto after =
+        std::upper_bound(ranges_.begin(), settled, block,
+                         [](BlockNumber wanted, const io::BlockRange& range) { return wanted < range.first(); });
+    return after != ranges_.begin() && std::prev(after)->contains(block);
+}
+
+void Trials::Misfits::settle() {
+    if (settled_ == ranges_.size()) return;
     const auto byFirst = [](const io::BlockRange& a, const io::BlockRange& b) { return a.first() < b.first(); };
-    const auto known = misfits_.begin() + static_cast<ptrdiff_t>(settledMisfits_);
+    const auto known = ranges_.begin() + static_cast<ptrdiff_t>(settled_);
     // What was known first stands: a range that overlaps one of those is left out.
     const auto overlapsKnown = [&](const io::BlockRange& range) {
-        const auto after = std::upper_bound(misfits_.begin(), known, range, byFirst);
+        const auto after = std::upper_bound(ranges_.begin(), known, range, byFirst);
         return (after != known && after->first() <= range.last()) ||
-               (after != misfits_.begin() && std::prev(after)->last() >= range.first());
+               (after != ranges_.begin() && std::prev(after)->last() >= range.first());
     };
-    std::vector<io::BlockRange> all(misfits_.begin(), known);
-    std::copy_if(known, misfits_.end(), std::back_inserter(all),
+    std::vector<io::BlockRange> all(ranges_.begin(), known);
+    std::copy_if(known, ranges_.end(), std::back_inserter(all),
                  [&](const auto& range) { return !overlapsKnown(range); });
     std::sort(all.begin(), all.end(), byFirst);
     // Ranges that touch become one.
-    misfits_.clear();
+    ranges_.clear();
     for (const io::BlockRange& range : all) {
-        if (!misfits_.empty() && misfits_.back().last() + 1 >= range.first()) {
-            misfits_.back().setEnd(std::max(misfits_.back().last(), range.last()));
+        if (!ranges_.empty() && ranges_.back().last() + 1 >= range.first()) {
+            ranges_.back().setEnd(std::max(ranges_.back().last(), range.last()));
         } else {
-            misfits_.push_back(range);
+            ranges_.push_back(range);
         }
     }
-    misfits_.shrink_to_fit();
-    settledMisfits_ = misfits_.size();
+    ranges_.shrink_to_fit();
+    settled_ = ranges_.size();
 }
 
 Trials TrialMemo::take(const Path& path) {

@@ -28,18 +28,40 @@ public:
     /// Each may be learnt once for a fragment.
     void addScore(BlockNumber id, double score) { scores_.emplace_back(id, score); }
     void addPending(BlockNumber id, double score) { pending_.emplace_back(id, score); }
-    /// Fails to decode or scores above `misfitsAbove`, which may only fall.
+    /// Scores above `misfitsAbove`, which may only fall, or fails to decode; an infinite `above` is data that fails to
+    /// decode whatever the limit.
     void addMisfit(const io::BlockRange& blocks, double above);
 
-    [[nodiscard]] bool hasMisfits() const { return !misfits_.empty(); }
+    /// Misfits that a higher limit might have kept.
+    [[nodiscard]] bool hasMisfits() const { return !doubtful_.isEmpty(); }
     [[nodiscard]] double misfitsAbove() const { return misfitsAbove_; }
+
+    /// Settles, and forgets the misfits that a higher limit might have kept; all else that is known holds whatever the
+    /// limit.
+    void forgetDoubts();
 
     /// Sorts in what was learnt since the last call, and merges misfits that touch.
     void settle();
-    [[nodiscard]] size_t items() const { return scores_.size() + pending_.size() + misfits_.size(); }
+    [[nodiscard]] size_t items() const {
+        return scores_.size() + pending_.size() + doubtful_.items() + certain_.items();
+    }
 
 private:
     using Scores = std::vector<std::pair<BlockNumber, double>>;
+
+    /// Ranges of blocks, by first block, apart and not touching in the first `settled`.
+    class Misfits {
+    public:
+        [[nodiscard]] bool contains(BlockNumber block) const;
+        void add(const io::BlockRange& blocks) { ranges_.push_back(blocks); }
+        void settle();
+        [[nodiscard]] bool isEmpty() const { return ranges_.empty(); }
+        [[nodiscard]] size_t items() const { return ranges_.size(); }
+
+    private:
+        std::vector<io::BlockRange> ranges_;
+        size_t settled_ = 0;
+    };
 
     [[nodiscard]] static std::optional<double> find(const Scores& scores, size_t settled, BlockNumber id);
     static void settle(Scores& scores, size_t& settled);
@@ -50,9 +72,8 @@ private:
     /// Likewise.
     Scores pending_;
     size_t settledPending_ = 0;
-    /// By first block, apart and not touching in the first `settledMisfits_`.
-    std::vector<io::BlockRange> misfits_;
-    size_t settledMisfits_ = 0;
+    Misfits doubtful_;
+    Misfits certain_;
     double misfitsAbove_ = 1;
 };
 

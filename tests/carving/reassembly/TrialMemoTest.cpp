@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "carving/collation/Runs.h"
 
 namespace Reassembly::test {
@@ -46,6 +48,16 @@ TEST(TrialMemo, GivesBackWhatAPathLearntWithTheFirstKnowledgeStanding) {
     const std::pair<BlockNumber, bool> cases[] = {{19, false}, {20, true},  {26, true}, {35, true},
                                                   {36, false}, {40, false}, {50, true}, {51, false}};
     for (const auto& [block, isMisfit] : cases) EXPECT_EQ(trials.isMisfit(block), isMisfit) << block;
+
+    // Data that does not decode stays a misfit when the doubtful ones are forgotten, and so do all scores.
+    trials.addMisfit({70, 72}, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(trials.misfitsAbove(), 0.25);
+    trials.forgetDoubts();
+    EXPECT_FALSE(trials.hasMisfits());
+    EXPECT_TRUE(trials.isMisfit(71));
+    EXPECT_FALSE(trials.isMisfit(20));
+    EXPECT_EQ(trials.scoreOf(40), 0.2);
+    EXPECT_EQ(trials.pendingScoreOf(60), 0.15);
 }
 
 }  // namespace
