@@ -162,10 +162,10 @@ std::optional<uint64_t> DeletedValidator::decodedSize(FileType type, ByteView da
 
 /// Decodes the photo cluster by cluster, as the carver follows one, and weighs each seam between clusters by the
 /// hypothesis test. A decode that reaches the end is not enough: a look-alike's tail decodes to its end as well, and
-/// only its seam shows it. A break counts only where a seam proves it, or where the join across the seam at which the
-/// test found it is far rougher than the picture's joins beside it, so that a photo about which the test can say
-/// little keeps its confirmation. The carver judges such a break alike, so a photo refused here is not saved whole
-/// with the same tail.
+/// only its seam shows it. A break counts only where a seam proves it, or where the join across a seam at which the
+/// test found it, or whose score rose sharply, is far rougher than the picture's joins beside it, so that a photo
+/// about which the test can say little keeps its confirmation. The carver judges such a break alike, so a photo
+/// refused here is not saved whole with the same tail.
 std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const {
     SHTScorerJpeg scorer;
     if (!scorer.begin(0)) return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const 
         if (isSeam || !isEnd) detector.weigh(block, score);
         if (detector.provesBreak()) return std::nullopt;
         if (!isEnd) continue;
-        if (detector.breakStandsAtEnd(data.from(0, offset + clusterSize_))) return std::nullopt;
+        if (detector.breakAtEnd()) return std::nullopt;
         return scorer.bytesConsumed();
     }
     return std::nullopt;

@@ -104,7 +104,18 @@ private:
         const bool mayBeReturned = std::cmp_less(std::distance(best_.begin(), place), usableCandidates());
         if ((mayBeReturned || score < goodEnough) && !decodesToTheEnd(*entry)) return false;
         best_.insert(place, *entry);
-        return score < goodEnough;
+        if (score >= goodEnough) return false;
+        if (!beginsForeignTailNext(fragment)) return true;
+        // The rest of the search is for a piece that joins better than the tail does.
+        foreignTailScore_ = score;
+        return false;
+    }
+
+    /// A tail of the same scene can score as well as the picture's own data: the fragment that follows the path on
+    /// the medium ends the search only where its seam is the picture's own, so that a better one elsewhere can win.
+    bool beginsForeignTailNext(const Fragment& fragment) const {
+        return decoder_.reachedScan() && path_.getLastFragment()->blockRange().isFollowedBy(fragment.blockRange()) &&
+               context_.joinsForeignTail(path_, fragment, decoder_.mcusDecoded());
     }
 
     /// Nothing for a fragment whose score cannot matter.
@@ -158,8 +169,8 @@ private:
 
     /// A score above this neither ends a search nor is one of the `count` best.
     [[nodiscard]] double scoreLimit(size_t count) const {
-        const double toBeat =
-            best_.size() < count ? settings_.threshold_ignore_match : best_[count - 1].candidate.score;
+        double toBeat = best_.size() < count ? settings_.threshold_ignore_match : best_[count - 1].candidate.score;
+        if (foreignTailScore_) toBeat = std::min(toBeat, *foreignTailScore_);
         return std::max({toBeat, settings_.threshold_fwd, settings_.threshold_bwd});
     }
 
@@ -171,6 +182,8 @@ private:
     Trials& trials_;
     std::unordered_set<BlockNumber> tried_;
     std::vector<Entry> best_;
+    /// The score of the next fragment on the medium, where it fitted well but begins another picture's tail.
+    std::optional<double> foreignTailScore_;
 };
 
 }  // namespace

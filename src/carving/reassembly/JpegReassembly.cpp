@@ -23,7 +23,7 @@ JpegReassembly::JpegReassembly(PartitionInformationManager& store, const JpegRea
     : store_(store),
       configuration_(configuration),
       control_(settings.secs_forced_termination),
-      context_{settings, pool_, memo, control_, exclusions} {}
+      context_{settings, pool_, memo, control_, exclusions, foreignTails_} {}
 
 bool JpegReassembly::initialize(const BinSet& bins) {
     initialised_ = pool_.collectFragments(bins);

@@ -53,6 +53,7 @@ private:
     const JpegReassemblyConfiguration& configuration_;
     FragmentPool pool_;
     SearchControl control_;
+    ForeignTailMemo foreignTails_;
     SearchContext context_;
     bool initialised_ = false;
     int32_t runNumber_ = 0;

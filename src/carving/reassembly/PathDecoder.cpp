@@ -150,4 +150,12 @@ uint32_t PathDecoder::mcusPerRow() const {
     return status_.mcuWidth == 0 ? kGuessedMcusPerRow : Reassembly::mcusPerRow(status_);
 }
 
+void PathDecoder::keepSeamsFrom(uint32_t row) {
+    if (state_.output) state_.output->keepSeamsFrom(row);
+}
+
+std::optional<double> PathDecoder::seamContrast(uint32_t mcu) const {
+    return state_.output ? state_.output->seamContrast(mcu) : std::nullopt;
+}
+
 }  // namespace Reassembly

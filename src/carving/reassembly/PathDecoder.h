@@ -55,6 +55,13 @@ public:
     /// A guess before the start of scan.
     [[nodiscard]] uint32_t mcusPerRow() const;
 
+    /// Keeps the seams between MCUs and those above them from row `row` of MCUs on, for `seamContrast`, and lets go
+    /// of those above it. Rows that have passed before the first call are not kept.
+    void keepSeamsFrom(uint32_t row);
+    /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once its rows are kept
+    /// and whole (see `jpeg::JpegOutputBuffer::seamContrast`).
+    [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const;
+
 private:
     using Bytes = std::vector<uint8_t>;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "carving/reassembly/ExclusionList.h"
+#include "carving/reassembly/ForeignTail.h"
 #include "carving/reassembly/FragmentPool.h"
 #include "carving/reassembly/JpegReassemblySettings.h"
 #include "carving/reassembly/SearchControl.h"
@@ -18,6 +19,8 @@ struct SearchContext {
     TrialMemo& memo;
     const SearchControl& control;
     const ExclusionList* exclusions;  ///< May be null.
+    /// Where a tail of another picture begins, as far as it was asked.
+    ForeignTailMemo& foreignTails;
     /// The most candidates that one search tries in each direction, besides the settings' own limits; negative for
     /// no more limit than those.
     int64_t candidateShare = -1;
@@ -26,6 +29,11 @@ struct SearchContext {
     [[nodiscard]] int64_t candidateLimit(int32_t setting) const {
         if (candidateShare < 0) return setting;
         return setting < 0 ? candidateShare : std::min<int64_t>(setting, candidateShare);
+    }
+
+    /// Whether another picture's tail begins where the path joins `candidate`, which follows it on the medium.
+    [[nodiscard]] bool joinsForeignTail(const Path& path, const Fragment& candidate, uint32_t joinMcu) const {
+        return foreignTails.joinsForeignTail(path, candidate, pool.fullSet(), joinMcu);
     }
 
     [[nodiscard]] bool isExcluded(const Path& path, const Fragment& candidate) const {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "carving/carvers/sht/JoinStatistics.h"
+#include "carving/carvers/sht/SeamContrast.h"
 #include "utils/Zeros.h"
 
 namespace Reassembly {
@@ -21,17 +22,19 @@ public:
           acceptedMcus_(decoder.mcusDecoded()),
           padding_(isAdjacent ? settings.padding_sequential : 0) {}
 
-    void weigh(double score, uint32_t mcusDecoded) {
-        if (foundBreak_) return;
+    /// True when the fragment is accepted, with any that were rejected since the last one accepted.
+    bool weigh(double score, uint32_t mcusDecoded) {
+        if (foundBreak_) return false;
         const double threshold = rejected_ > 0 ? settings_.threshold_low : settings_.threshold_sequential;
         if (score <= threshold + std::exchange(padding_, 0)) {
             accepted_ += std::exchange(rejected_, 0) + 1;
             acceptedMcus_ = mcusDecoded;
-        } else {
-            ++rejected_;
-            foundBreak_ = (rejected_ > kToleratedRejections && score > settings_.threshold_ignore_match) ||
-                          mcusDecoded - acceptedMcus_ > mcusPerRow_;
+            return true;
         }
+        ++rejected_;
+        foundBreak_ = (rejected_ > kToleratedRejections && score > settings_.threshold_ignore_match) ||
+                      mcusDecoded - acceptedMcus_ > mcusPerRow_;
+        return false;
     }
 
     [[nodiscard]] size_t accepted() const { return accepted_; }
@@ -55,6 +58,68 @@ bool holdsBlankBlock(const Fragment& fragment) {
 int64_t firstBlockSize(const Fragment& fragment) {
     return fragment.blocks().empty() ? 0 : std::ssize(fragment.blocks().front()->buffer());
 }
+
+/// A fragment of a run whose seam scored too rough to accept, or far worse than the one before it, and where that
+/// seam lies.
+struct RoughSeam {
+    size_t index;
+    TailSeam seam;  ///< In bytes from the run's start.
+};
+
+/// Weighs the rough seams of a run against the picture's joins beside them, to find where another picture's tail
+/// begins: from the seams that the decoder keeps as it goes on, and those too near the join for that from the path
+/// decoded once more.
+class TailFinder {
+public:
+    TailFinder(const SearchContext& context, const Path& path, PathDecoder& decoder)
+        : context_(context), path_(path), decoder_(decoder) {
+        if (decoder.reachedScan() && decoder.mcusPerRow() != 0) {
+            decoder.keepSeamsFrom(decoder.mcusDecoded() / decoder.mcusPerRow());
+        }
+    }
+
+    void add(size_t index, TailSeam seam) { pending_.push_back({index, seam}); }
+
+    /// The first fragment of the run from which another picture's tail is known to begin, from the seams kept so
+    /// far; at the end of the image, from all.
+    std::optional<size_t> findTail(std::span<const Fragment* const> run, bool atEnd) {
+        const uint32_t perRow = decoder_.mcusPerRow();
+        if (perRow == 0) return std::nullopt;
+        const uint32_t rows = decoder_.mcusDecoded() / perRow;
+        size_t measured = 0;
+        for (const RoughSeam& rough : pending_) {
+            if (rough.index >= run.size()) break;  // let go of with the fragments after the last accepted one
+            const auto contrast = decoder_.seamContrast(rough.seam.mcu);
+            if (contrast && *contrast > kForeignSeamContrast) return rough.index;
+            // Two rows below it, a seam that still has no contrast was too near the join for the kept seams.
+            if (!contrast && !atEnd && rough.seam.mcu / perRow + 2 > rows) break;
+            if (!contrast) nearJoin_.push_back(rough);
+            ++measured;
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(measured));
+        // The row above the first seam still to be weighed, or above the row in progress.
+        const uint32_t needed = pending_.empty() ? rows : pending_.front().seam.mcu / perRow;
+        decoder_.keepSeamsFrom(std::max<uint32_t>(needed, 1) - 1);
+        return atEnd ? findNearJoin(run) : std::nullopt;
+    }
+
+private:
+    std::optional<size_t> findNearJoin(std::span<const Fragment* const> run) {
+        std::vector<TailSeam> seams;
+        for (const RoughSeam& rough : nearJoin_) {
+            if (rough.index < run.size()) seams.push_back(rough.seam);
+        }
+        if (seams.empty()) return std::nullopt;
+        const auto foreign = firstForeignTail(path_, *run.front(), context_.pool.fullSet(), seams);
+        return foreign ? std::optional(nearJoin_[*foreign].index) : std::nullopt;
+    }
+
+    const SearchContext& context_;
+    const Path& path_;
+    PathDecoder& decoder_;
+    std::vector<RoughSeam> pending_;
+    std::vector<RoughSeam> nearJoin_;
+};
 
 }  // namespace
 
@@ -82,6 +147,9 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     // own data after it, and may run to the end.
     std::optional<size_t> firstForeignRow;
     double firstScore = 0;
+    TailFinder tails(context, path, decoder);
+    int64_t runBytes = 0;
+    double previousScore = 0;
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
@@ -104,8 +172,17 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             firstForeignRow = run.size();
         }
         run.push_back(&fragment);
+        runBytes += fragment.size();
 
         if (decoder.reachedEnd()) {
+            if (isImageData && run.size() > 1 && scoreRisesSharply(previousScore, *score)) {
+                tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
+            }
+            // The end proves the rough seams before it only where none begins another picture's tail.
+            if (const auto tail = tails.findTail(run, true)) {
+                run.resize(*tail);
+                return {.fragments = std::move(run), .isShown = joinShown && !(firstBlank && *firstBlank < *tail)};
+            }
             // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
             // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
             const bool isShownByStructure = decoder.hasShownJoin() && !joinShownBefore;
@@ -127,9 +204,18 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
                         (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !firstBlank && !firstForeignRow,
                     .imageSize = imageSize};
         }
-        judge.weigh(*score, decoder.mcusDecoded());
+        const bool accepted = judge.weigh(*score, decoder.mcusDecoded());
+        if ((!accepted || scoreRisesSharply(previousScore, *score)) && isImageData && run.size() > 1) {
+            tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
+        }
+        previousScore = *score;
+        if (const auto tail = tails.findTail(run, false)) {
+            run.resize(*tail);
+            break;
+        }
     }
-    run.resize(judge.accepted());
+    run.resize(std::min(run.size(), judge.accepted()));
+    if (const auto tail = run.empty() ? std::nullopt : tails.findTail(run, true)) run.resize(*tail);
     const bool takesBlank = firstBlank && *firstBlank < run.size();
     const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
     return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "utils/Flags.h"
 
@@ -114,6 +115,9 @@ struct JpegOptions {
     double scoreLimit = 1;
     /// Carried for the caller; no step of the engine reads it.
     int zeroHandlingOption = 0;
+    /// Keep the seam between each MCU and the one above it from this row of MCUs on, so that the seams there can be
+    /// compared (`JpegOutputBuffer::seamContrast`). Read when the first scan starts.
+    std::optional<uint32_t> keepSeamsFromRow = std::nullopt;
 };
 
 /// How the MCUs of one call join those that were decoded before it: the sums of the differences between

@@ -31,11 +31,15 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
 // earlier calls kept. Nearly every block is in range without a transform, so the edges that nobody reads are skipped.
 JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
                                            bool keepForLater) {
-    const bool needsTop = seams && next_.row > 0 && isInFirstRowOfCall(*seams);
+    // The seams that are kept need the top edges of every MCU, and the bottom edges of the row above them.
+    const bool keepsSeam = firstKeptRow_ && next_.row >= *firstKeptRow_;
+    keepForLater |= firstKeptRow_.has_value();
+    const bool needsTop = next_.row > 0 && (keepsSeam || (seams && isInFirstRowOfCall(*seams)));
     Edges edges;
     if (const auto code = transform(frame, blocks, edges, needsTop, keepForLater); code != JpegStatusCode::Running)
         return code;
     if (seams) addSeamDifferences(frame, blocks, edges, *seams);
+    if (keepsSeam) keepSeam(edges);
     putMcu(blocks, edges, keepForLater);
     return JpegStatusCode::Running;
 }
@@ -136,6 +140,80 @@ void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeams& seams) con
         seams.verticalSeamSum += sumOfDifferences(bottomEdges_[above++], edges.top[i]);
         seams.verticalSeamPairs += kBlockSide;
     }
+}
+
+void JpegOutputBuffer::keepSeam(const Edges& edges) {
+    Roughness seam;
+    size_t above = next_.column * blocksOnEdge_;
+    for (size_t i = 0; i < scan_.blocksInMcu && next_.row > 0; ++i) {
+        if (!scan_.blocks[i].onTopEdge()) continue;
+        const SampleRow& bottom = bottomEdges_[above++];
+        if (isPadding(scan_.blocks[i], next_)) continue;
+        seam.sum += sumOfDifferences(bottom, edges.top[i]);
+        seam.pairs += kBlockSide;
+    }
+    keptSeams_.push_back(seam);
+}
+
+void JpegOutputBuffer::keepSeamsFrom(uint32_t row) {
+    if (!firstKeptRow_) {
+        firstKeptRow_ = std::max(row, next_.row + (next_.column > 0 ? 1 : 0));
+        return;
+    }
+    if (row <= *firstKeptRow_) return;
+    const size_t dropped = std::min<size_t>(keptSeams_.size(), size_t{row - *firstKeptRow_} * scan_.mcusPerRow);
+    keptSeams_.erase(keptSeams_.begin(), keptSeams_.begin() + static_cast<ptrdiff_t>(dropped));
+    firstKeptRow_ = row;
+}
+
+bool JpegOutputBuffer::isKept(uint32_t row) const {
+    return firstKeptRow_ && row >= *firstKeptRow_ &&
+           keptSeams_.size() >= size_t{row - *firstKeptRow_ + 1} * scan_.mcusPerRow;
+}
+
+JpegOutputBuffer::Roughness JpegOutputBuffer::seamsAbove(uint32_t row, uint32_t from, uint32_t to) const {
+    Roughness sum;
+    const size_t first = size_t{row - *firstKeptRow_} * scan_.mcusPerRow;
+    for (uint32_t column = from; column < to; ++column) sum += keptSeams_[first + column];
+    return sum;
+}
+
+JpegOutputBuffer::Roughness& JpegOutputBuffer::Roughness::operator+=(const Roughness& other) {
+    sum += other.sum;
+    pairs += other.pairs;
+    return *this;
+}
+
+double JpegOutputBuffer::Roughness::mean() const {
+    return pairs == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(pairs);
+}
+
+std::optional<double> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
+    const uint32_t perRow = scan_.mcusPerRow;
+    if (perRow == 0) return std::nullopt;
+    const uint32_t row = mcu / perRow;
+    const uint32_t column = mcu % perRow;
+    const uint32_t rows = scan_.mcuRows;
+    const bool lastRow = row + 1 == rows;
+    if (row == 0 || row >= rows || (lastRow && row < 2)) return std::nullopt;
+    // In the last row, the seam runs only from the MCU to the end of the row, and the same columns one row above
+    // are all there is beside it.
+    const uint32_t before = lastRow ? row - 1 : row;
+    if (!isKept(before) || !isKept(before + 1)) return std::nullopt;
+    Roughness seam = seamsAbove(row, column, perRow);
+    Roughness beside;
+    if (lastRow) {
+        beside = seamsAbove(row - 1, column, perRow);
+    } else {
+        seam += seamsAbove(row + 1, 0, column);
+        beside = seamsAbove(row, 0, column);
+        beside += seamsAbove(row + 1, column, perRow);
+    }
+    if (seam.pairs == 0 || beside.pairs == 0) return std::nullopt;
+    // A mean difference below half a sample level is as smooth as a join can be; dividing by less would make the
+    // noise of a flat picture look like a seam.
+    constexpr double kSmoothestJoin = 0.5;
+    return seam.mean() / std::max(beside.mean(), kSmoothestJoin);
 }
 
 void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater) {

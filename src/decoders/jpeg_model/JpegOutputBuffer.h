@@ -41,6 +41,16 @@ public:
     /// The same into `out`, as far as that goes.
     void copyMcuPixels(uint32_t mcu, std::span<uint32_t> out) const;
 
+    /// Keeps the seam between each MCU and the one above it from row `row` of MCUs on, and lets go of those above it.
+    /// Rows that have passed before the first call are not kept.
+    void keepSeamsFrom(uint32_t row);
+    /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it: the mean difference
+    /// across the seam (from the MCU across the rest of its row to the row above, and below it back to the same
+    /// column) as a multiple of the mean difference across the same columns one row of MCUs away. In the last row
+    /// the seam runs to the end of the row, and only the row above is beside it. Nothing until the rows are whole,
+    /// once they are let go, and when the seam has no row above it (two in the last row).
+    [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const;
+
 private:
     struct McuPosition {
         uint32_t column = 0;
@@ -62,6 +72,19 @@ private:
     void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams& seams) const;
     void addVerticalSeam(const Edges& edges, JpegSeams& seams) const;
     void putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater);
+    void keepSeam(const Edges& edges);
+
+    /// Sample differences across a seam, and how many pairs of samples those are.
+    struct Roughness {
+        int64_t sum = 0;
+        int64_t pairs = 0;
+
+        Roughness& operator+=(const Roughness& other);
+        [[nodiscard]] double mean() const;
+    };
+    /// The seams above MCUs `from` to `to` (not included) of a row that is kept.
+    [[nodiscard]] Roughness seamsAbove(uint32_t row, uint32_t from, uint32_t to) const;
+    [[nodiscard]] bool isKept(uint32_t row) const;
 
     JpegScan scan_;
     size_t blocksOnEdge_ = 0;
@@ -73,6 +96,9 @@ private:
     McuCoefficients lastMcu_ = {};
     McuPosition last_;
     std::optional<SamplePlanes> planes_;
+    /// The seams above the MCUs from row `firstKeptRow_` on, row after row, while they are asked for.
+    std::optional<uint32_t> firstKeptRow_;
+    std::vector<Roughness> keptSeams_;
 };
 
 }  // namespace Reassembly::jpeg

@@ -39,6 +39,7 @@ JpegStatusCode createOutputBuffer(JpegDecoderState& state, const JpegOptions& op
         } else {
             if (reduction && !reduction->isValid()) return NoOutputBuffer;
             state.output.emplace(frame, state.scan, reduction);
+            if (options.keepSeamsFromRow) state.output->keepSeamsFrom(*options.keepSeamsFromRow);
         }
     } catch (const std::bad_alloc&) {
         return NoOutputBuffer;

@@ -9,11 +9,14 @@ namespace {
 
 /// The mean of no more scores than these says too little about the image.
 constexpr int64_t kScoresBeforeAdapting = 10;
+/// Each is measured once the row of MCUs below it is decoded; past these waiting, a run is judged by its scores.
+constexpr size_t kMostSuspectSeams = 256;
 
 }  // namespace
 
 void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     const uint32_t mcus = scorer_.getDecodedMcuCount();
+    const uint32_t seamMcu = weighedMcus_;
     const bool spansRow = scorer_.getMcusPerRow() != 0 && mcus - weighedMcus_ >= scorer_.getMcusPerRow();
     weighedMcus_ = mcus;
     if (foundBreak_) {
@@ -28,6 +31,9 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     if (score.isBlank) return leaveUndecided(kWorstScore, false);
     if (firstScoredBlock_ && undecidedBlocks_ == 0) adaptThreshold(score.score);
 
+    noteSuspectSeam(block, score, seamMcu);
+    measureSuspectSeams();
+
     ratio_ *= statistics_.likelihoodRatio(score.score);
     if (ratio_ <= JoinStatistics::kLowerRatioLimit || score.score < threshold_) {
         lastAccepted_ = block;
@@ -40,6 +46,14 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     }
 }
 
+void BreakDetector::noteSuspectSeam(BlockNumber block, BlockScore score, uint32_t seamMcu) {
+    // The block in which the image ends is weighed only when it has a seam.
+    if (score.status != ScoreStatus::Scored && score.status != ScoreStatus::EndOfImage) return;
+    const bool rose = previousScore_ && scoreRisesSharply(*previousScore_, score.score);
+    previousScore_ = score.score;
+    if (rose && suspectSeams_.size() < kMostSuspectSeams) suspectSeams_.push_back({block, seamMcu});
+}
+
 void BreakDetector::leaveUndecided(double score, bool spansRow) {
     lastScore_ = score;
     if (spansRow) worstUndecidedSeam_ = std::max(worstUndecidedSeam_, score);
@@ -47,11 +61,35 @@ void BreakDetector::leaveUndecided(double score, bool spansRow) {
     foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
 }
 
-bool BreakDetector::breakStandsAtEnd(ByteView image) const {
-    if (provesBreak()) return true;
-    if (!doubtsEnd()) return false;
-    const auto contrast = seamContrast(image, acceptedMcus_);
-    return contrast && *contrast > kForeignSeamContrast;
+void BreakDetector::measureSuspectSeams() {
+    const uint32_t perRow = scorer_.getMcusPerRow();
+    if (perRow == 0) return;
+    const uint32_t decodedRows = scorer_.getDecodedMcuCount() / perRow;
+    size_t measured = 0;
+    for (const Seam& seam : suspectSeams_) {
+        const auto contrast = scorer_.seamContrast(seam.mcu);
+        // Two rows below it, a seam that still has no contrast never will.
+        if (!contrast && seam.mcu / perRow + 2 > decodedRows) break;
+        if (contrast && *contrast > kForeignSeamContrast && !foreignSeam_) foreignSeam_ = seam.block;
+        ++measured;
+    }
+    suspectSeams_.erase(suspectSeams_.begin(), suspectSeams_.begin() + static_cast<ptrdiff_t>(measured));
+
+    // The row above each seam still to be measured, the join at which undecided blocks begin, and the row in
+    // progress.
+    uint32_t needed = std::min(acceptedMcus_, scorer_.getDecodedMcuCount()) / perRow;
+    if (!suspectSeams_.empty()) needed = std::min(needed, suspectSeams_.front().mcu / perRow);
+    scorer_.keepSeamsFrom(needed > 0 ? needed - 1 : 0);
+}
+
+std::optional<BlockNumber> BreakDetector::breakAtEnd() {
+    if (provesBreak()) return lastAccepted_;
+    measureSuspectSeams();
+    // A seam after the last accepted block is in doubt as a whole, and judged at the first of them.
+    if (foreignSeam_ && *foreignSeam_ <= lastAccepted_) return *foreignSeam_ - 1;
+    if (!doubtsEnd()) return std::nullopt;
+    const auto contrast = scorer_.seamContrast(acceptedMcus_);
+    return contrast && *contrast > kForeignSeamContrast ? std::optional(lastAccepted_) : std::nullopt;
 }
 
 BlockNumber BreakDetector::bestEnd() const {

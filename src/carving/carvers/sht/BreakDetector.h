@@ -1,15 +1,18 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "carving/carvers/sht/JoinStatistics.h"
 #include "carving/carvers/sht/SHTScorer.h"
 
 namespace Reassembly {
 
 /// Wald's sequential probability ratio test over the scores of one image's blocks. Accepting a block also accepts the
-/// undecided ones before it. Borrows the statistics and the scorer.
+/// undecided ones before it. Borrows the statistics and the scorer, which it tells which rows of seams to keep.
 class BreakDetector {
 public:
-    BreakDetector(const JoinStatistics& statistics, const SHTScorer& scorer, BlockNumber start)
+    BreakDetector(const JoinStatistics& statistics, SHTScorer& scorer, BlockNumber start)
         : statistics_(statistics), scorer_(scorer), start_(start), lastAccepted_(start) {}
 
     /// Weighs the block that the scorer has just scored. Once the break is found, no block is accepted any more; only
@@ -32,10 +35,12 @@ public:
     /// Whether the image's end leaves a join in doubt: the test found a break, or the last blocks are undecided, for
     /// no block after them can accept them.
     [[nodiscard]] bool doubtsEnd() const { return foundBreak_ || undecidedBlocks_ > 0; }
-    /// Whether a break stands now that the image has reached its end: a seam proved it, or the end leaves a join in
-    /// doubt and the seam at which the undecided blocks begin is far rougher than the picture's joins beside it.
-    /// `image` holds the image from its start through the block just weighed.
-    [[nodiscard]] bool breakStandsAtEnd(ByteView image) const;
+    /// Where the run breaks, now that the image has reached its end: the last block before the break, or nothing when
+    /// it holds whole. A break stands where a seam proved it; where the end leaves a join in doubt and the seam at
+    /// which the undecided blocks begin is far rougher than the picture's joins beside it; and where a seam that was
+    /// accepted, although it scored far worse than the block before it, is as rough as that, for a tail of the same
+    /// scene a few lines away can score as well as the picture's own joins. The first such seam counts.
+    [[nodiscard]] std::optional<BlockNumber> breakAtEnd();
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
     /// MCUs decoded up to the end of the last accepted block: the first one that the break may have made foreign.
@@ -44,12 +49,22 @@ public:
     [[nodiscard]] BlockNumber bestEnd() const;
 
 private:
+    /// A block whose seam scored far worse than the one before it, and the MCU at which the seam lies.
+    struct Seam {
+        BlockNumber block;
+        uint32_t mcu;
+    };
+
+    void noteSuspectSeam(BlockNumber block, BlockScore score, uint32_t seamMcu);
+    /// Compares the suspect seams whose rows are decoded with the joins beside them, and lets the scorer forget the
+    /// rows that no seam will need.
+    void measureSuspectSeams();
     void leaveUndecided(double score, bool spansRow);
     void adaptThreshold(double score);
     [[nodiscard]] bool hasUndecidedRow() const;
 
     const JoinStatistics& statistics_;
-    const SHTScorer& scorer_;
+    SHTScorer& scorer_;
 
     double ratio_ = 1;
     double threshold_ = JoinStatistics::kMinimumMeanScore;
@@ -67,6 +82,11 @@ private:
     double worstSeamAfterBreak_ = 0;
     int64_t undecidedBlocks_ = 0;
     std::optional<BlockNumber> firstScoredBlock_;
+    std::optional<double> previousScore_;
+    /// Not yet measured, in the order of the blocks.
+    std::vector<Seam> suspectSeams_;
+    /// The first block at which a suspect seam proved far rougher than the joins beside it.
+    std::optional<BlockNumber> foreignSeam_;
     bool foundBreak_ = false;
 };
 

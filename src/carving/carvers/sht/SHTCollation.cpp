@@ -18,25 +18,12 @@ constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 /// More than the segments before any photo's image data take up.
 constexpr uint64_t kMostHeaderBytes = 4 << 20;
 
-/// Whether a break stands at the end of the image, with the image read from the window. One that is too large to
-/// hold, or for which there is no memory, is judged by its seams' scores alone.
-bool breakStands(const BreakDetector& detector, const io::MediaStream& window, BlockNumber start, BlockNumber end) {
-    // Spares the read where the scores already decide.
-    if (detector.provesBreak()) return true;
-    if (!detector.doubtsEnd()) return false;
-    const io::WindowReader file(window, start);
-    const uint64_t size = static_cast<uint64_t>(end - start + 1) * file.blockSize();
-    auto buffer = size <= io::kLargestLoadedFile ? allocateBytes(size) : std::nullopt;
-    return buffer && detector.breakStandsAtEnd(file.readAvailable(0, *buffer));
-}
-
 /// The end of the image shows that the rough seams before it were the image's own, but not that a break was: a tail
 /// from another picture of the same make runs to an end as well. Where the break stands, the reassembly decides what
 /// follows it. The last block's seam counts like any other, once the image has a row above it.
-Carve endOfImage(BreakDetector& detector, const io::MediaStream& window, BlockNumber start, BlockNumber block,
-                 BlockScore score) {
+Carve endOfImage(BreakDetector& detector, BlockNumber block, BlockScore score) {
     if (detector.endHasSeam(block)) detector.weigh(block, score);
-    if (breakStands(detector, window, start, block)) return {CarveResult::Stop, detector.lastAccepted()};
+    if (const auto last = detector.breakAtEnd()) return {CarveResult::Stop, *last};
     return {CarveResult::EndFound, block};
 }
 
@@ -53,7 +40,7 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
 
         const BlockScore score = scorer.score(block, bytes);
         switch (score.status) {
-            case ScoreStatus::EndOfImage: return endOfImage(detector, window, start, block, score);
+            case ScoreStatus::EndOfImage: return endOfImage(detector, block, score);
             case ScoreStatus::TooLarge:
             case ScoreStatus::DecoderError: return {CarveResult::Stop, detector.bestEnd()};
             case ScoreStatus::NotScoredYet:

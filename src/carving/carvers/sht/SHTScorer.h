@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "io/BlockRange.h"
 #include "utils/ByteView.h"
@@ -40,6 +41,12 @@ public:
     [[nodiscard]] virtual uint32_t getDecodedMcuCount() const = 0;
     /// 0 until the image's size is known.
     [[nodiscard]] virtual uint32_t getMcusPerRow() const = 0;
+
+    /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once the rows around
+    /// it are decoded (see `JpegOutputBuffer::seamContrast`); nothing where the scorer cannot tell.
+    [[nodiscard]] virtual std::optional<double> seamContrast(uint32_t /*mcu*/) const { return std::nullopt; }
+    /// Lets go of what `seamContrast` needs of the rows of MCUs above `row`.
+    virtual void keepSeamsFrom(uint32_t /*row*/) {}
 
     /// Replaces the decoder with a fresh one. False when there is no memory.
     virtual bool reset() = 0;

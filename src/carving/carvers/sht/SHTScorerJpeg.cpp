@@ -72,6 +72,14 @@ uint32_t SHTScorerJpeg::getMcusPerRow() const {
     return image_ ? mcusPerRow(image_->status) : 0;
 }
 
+std::optional<double> SHTScorerJpeg::seamContrast(uint32_t mcu) const {
+    return image_ && image_->decoder.output ? image_->decoder.output->seamContrast(mcu) : std::nullopt;
+}
+
+void SHTScorerJpeg::keepSeamsFrom(uint32_t row) {
+    if (image_ && image_->decoder.output) image_->decoder.output->keepSeamsFrom(row);
+}
+
 uint64_t SHTScorerJpeg::bytesConsumed() const {
     return image_ ? image_->decoder.input.consumed() : 0;
 }
@@ -80,6 +88,8 @@ bool SHTScorerJpeg::reset() {
     release();
     try {
         image_ = std::make_unique<Image>();
+        // The break detector compares the seams at which a tail may begin with the picture's joins beside them.
+        image_->status.options.keepSeamsFromRow = 0;
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -1,95 +1,41 @@
 #include "carving/carvers/sht/SeamContrast.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "decoders/jpeg_model/JpegImage.h"
+#include "decoders/jpeg_model/JpegDecoder.h"
 
 namespace Reassembly {
 namespace {
 
-using namespace jpeg;
-
-/// A mean difference below this, in sample levels, is as smooth as a join can be; dividing by less would make the
-/// noise of a flat picture look like a seam.
-constexpr double kSmoothestJoin = 0.5;
-
-struct Roughness {
-    double sum = 0;
-    int64_t pairs = 0;
-
-    [[nodiscard]] double mean() const { return pairs == 0 ? 0 : sum / static_cast<double>(pairs); }
-};
-
-/// The samples of line `y` against those of the line above it, from column `from` to column `to`.
-void addJoin(const SamplePlane& plane, uint32_t y, uint32_t from, uint32_t to, Roughness& into) {
-    const auto above = plane.line(y - 1);
-    const auto below = plane.line(y);
-    to = std::min<uint32_t>(to, static_cast<uint32_t>(std::min(above.size(), below.size())));
-    for (uint32_t x = from; x < to; ++x) into.sum += std::abs(below[x] - above[x]);
-    into.pairs += to > from ? to - from : 0;
-}
-
-/// The first block of a component in the MCUs of the scan.
-const McuBlock* blockOf(const JpegScan& scan, size_t component) {
-    const auto blocks = std::span(scan.blocks).first(scan.blocksInMcu);
-    const auto found = std::ranges::find(blocks, component, &McuBlock::component);
-    return found == blocks.end() ? nullptr : &*found;
-}
+/// Small enough that the decode stops soon after the row below the seam is whole.
+constexpr size_t kPiece = 16 << 10;
 
 }  // namespace
 
-std::optional<double> seamContrast(ByteView image, uint32_t mcu) {
+std::vector<std::optional<double>> seamContrasts(ByteView image, std::span<const uint32_t> mcus) {
+    std::vector<std::optional<double>> contrasts(mcus.size());
+    if (!std::ranges::is_sorted(mcus)) return contrasts;
     JpegDecoderState state;
-    uint32_t row = 0;
-    uint32_t column = 0;
-    uint32_t rows = 0;
-    // The row below the seam, where the picture has one.
-    const auto mcusNeeded = [&] { return std::min(row + 2, rows) * state.scan.mcusPerRow; };
-    // Stops once the rows that the joins need are whole, and keeps no lines above them.
-    const auto untilRowBelow = [&] {
-        if (state.frame.progressive) return false;
-        if (!state.output || !state.output->planes() || state.scan.mcusPerRow == 0) return true;
-        row = mcu / state.scan.mcusPerRow;
-        column = mcu % state.scan.mcusPerRow;
-        rows = state.scan.mcuRows;
-        for (size_t i = 0; i < state.frame.componentCount && row > 1; ++i) {
-            if (const McuBlock* block = blockOf(state.scan, i)) {
-                state.output->planes()->at(i).discardLinesAbove(((row - 1) * block->rows - 1) * kBlockSide);
-            }
+    // The seams are kept from the start, and after each piece let go of down to the row above the next seam's.
+    JpegDecodeStatus status{.options = {.noScore = true, .keepSeamsFromRow = 0}};
+    size_t next = 0;
+    for (ByteView rest = image; !rest.empty() && next < mcus.size();) {
+        const ByteView piece = rest.from(0, kPiece);
+        rest = rest.from(piece.size());
+        if (!decodeJpegBuffer(state, piece, status) || isError(status.status) || status.progressive) break;
+        const uint32_t perRow = state.output ? state.scan.mcusPerRow : 0;
+        if (perRow == 0) continue;
+        for (; next < mcus.size(); ++next) {
+            contrasts[next] = state.output->seamContrast(mcus[next]);
+            // Two rows below it, a seam that still has no contrast never will.
+            if (!contrasts[next] && mcus[next] / perRow + 2 > status.mcusDecoded / perRow) break;
         }
-        return state.mcuCount < mcusNeeded();
-    };
-    (void)decodeJpegAll(state, image, 1, 1, untilRowBelow);
-    if (!state.output || !state.output->planes() || state.frame.progressive || row == 0 || row >= rows ||
-        state.mcuCount < mcusNeeded()) {
-        return std::nullopt;
+        if (next < mcus.size()) state.output->keepSeamsFrom(mcus[next] / perRow > 0 ? mcus[next] / perRow - 1 : 0);
+        if (status.status != JpegStatusCode::NeedsMoreData) break;
     }
-
-    // In the last row, the seam runs only from the MCU to the end of the row, and the same columns one row above
-    // are all there is beside it.
-    const bool lastRow = row + 1 == rows;
-    if (lastRow && row < 2) return std::nullopt;
-    Roughness seam;
-    Roughness beside;
-    for (size_t i = 0; i < state.frame.componentCount; ++i) {
-        const McuBlock* block = blockOf(state.scan, i);
-        if (!block) continue;
-        const SamplePlane& plane = state.output->planes()->at(i);
-        const uint32_t height = block->rows * kBlockSide;
-        const uint32_t top = row * height;
-        const uint32_t split = column * block->columns * kBlockSide;
-        addJoin(plane, top, split, UINT32_MAX, seam);
-        if (lastRow) {
-            addJoin(plane, top - height, split, UINT32_MAX, beside);
-            continue;
-        }
-        addJoin(plane, top + height, 0, split, seam);
-        addJoin(plane, top, 0, split, beside);
-        addJoin(plane, top + height, split, UINT32_MAX, beside);
-    }
-    if (seam.pairs == 0 || beside.pairs == 0) return std::nullopt;
-    return seam.mean() / std::max(beside.mean(), kSmoothestJoin);
+    // What the end of the image leaves undecided.
+    for (; next < mcus.size() && state.output; ++next) contrasts[next] = state.output->seamContrast(mcus[next]);
+    return contrasts;
 }
 
 }  // namespace Reassembly

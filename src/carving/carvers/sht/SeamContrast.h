@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "utils/ByteView.h"
 
@@ -11,12 +13,17 @@ namespace Reassembly {
 /// worse than the same columns one row away do: the picture changes gradually there, and the rough join is the seam.
 inline constexpr double kForeignSeamContrast = 2;
 
-/// Decodes `image` from its start until the rows around the MCU `mcu` are there, and compares the joins of the
-/// samples across the seam that this MCU begins (from it across the rest of its row to the row above, and below it
-/// back to the same column) with the joins of the same columns one row of MCUs away. The mean difference across the
-/// seam as a multiple of the mean difference across the others. In the last row the seam runs to the end of the row,
-/// and only the row above is beside it. Nothing when the seam has no row above it (two in the last row), or when the
-/// image is progressive or cannot be decoded that far.
-[[nodiscard]] std::optional<double> seamContrast(ByteView image, uint32_t mcu);
+/// Whether a seam that scored `score`, after one that scored `previous`, is worth a look at the pixels: the scores of
+/// a picture's own joins change gradually along it, and a rise to more than twice is where a tail of the same scene
+/// shows. Below a score of 0.005 a rise is the noise of a smooth picture.
+[[nodiscard]] constexpr bool scoreRisesSharply(double previous, double score) {
+    return score > 2 * previous && score > 0.005;
+}
+
+/// Decodes `image` from its start until the rows around each of the MCUs `mcus`, in ascending order, are there, and
+/// weighs the seam that each begins against the picture's joins beside it (see `jpeg::JpegOutputBuffer::
+/// seamContrast`). Nothing for a seam without a row above it, and where the image is progressive or cannot be
+/// decoded that far.
+[[nodiscard]] std::vector<std::optional<double>> seamContrasts(ByteView image, std::span<const uint32_t> mcus);
 
 }  // namespace Reassembly
