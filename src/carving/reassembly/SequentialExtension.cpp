@@ -68,7 +68,8 @@ struct RoughSeam {
 
 /// Weighs the rough seams of a run against the picture's joins beside them, to find where another picture's tail
 /// begins: from the seams that the decoder keeps as it goes on, and those too near the join for that from the path
-/// decoded once more.
+/// decoded once more. Only a run that reaches the end of the image is cut there: elsewhere the search goes on from
+/// the run, and a cut would cost the path one of its calls on a seam that may be the picture's own.
 class TailFinder {
 public:
     TailFinder(const SearchContext& context, const Path& path, PathDecoder& decoder)
@@ -80,38 +81,41 @@ public:
 
     void add(size_t index, TailSeam seam) { pending_.push_back({index, seam}); }
 
-    /// The first fragment of the run from which another picture's tail is known to begin, from the seams kept so
-    /// far; at the end of the image, from all.
-    std::optional<size_t> findTail(std::span<const Fragment* const> run, bool atEnd) {
-        const uint32_t perRow = decoder_.mcusPerRow();
-        if (perRow == 0) return std::nullopt;
-        const uint32_t rows = decoder_.mcusDecoded() / perRow;
-        size_t measured = 0;
-        for (const RoughSeam& rough : pending_) {
-            if (rough.index >= run.size()) break;  // let go of with the fragments after the last accepted one
-            const auto contrast = decoder_.seamContrast(rough.seam.mcu);
-            if (contrast && *contrast > kForeignSeamContrast) return rough.index;
-            // Two rows below it, a seam that still has no contrast was too near the join for the kept seams.
-            if (!contrast && !atEnd && rough.seam.mcu / perRow + 2 > rows) break;
-            if (!contrast) nearJoin_.push_back(rough);
-            ++measured;
+    /// Weighs the seams whose rows are whole, and lets the decoder forget the rows that no seam will need.
+    void weighDecodedSeams() { weigh(false); }
+
+    /// Once the run has reached the end of the image: the first fragment from which another picture's tail begins.
+    std::optional<size_t> findTail(std::span<const Fragment* const> run) {
+        weigh(true);
+        std::vector<TailSeam> seams;
+        for (const RoughSeam& rough : nearJoin_) {
+            if (rough.index < firstForeign_.value_or(run.size())) seams.push_back(rough.seam);
         }
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(measured));
-        // The row above the first seam still to be weighed, or above the row in progress.
-        const uint32_t needed = pending_.empty() ? rows : pending_.front().seam.mcu / perRow;
-        decoder_.keepSeamsFrom(std::max<uint32_t>(needed, 1) - 1);
-        return atEnd ? findNearJoin(run) : std::nullopt;
+        if (const auto foreign =
+                seams.empty() ? std::nullopt : firstForeignTail(path_, *run.front(), context_.pool.fullSet(), seams)) {
+            return nearJoin_[*foreign].index;
+        }
+        return firstForeign_;
     }
 
 private:
-    std::optional<size_t> findNearJoin(std::span<const Fragment* const> run) {
-        std::vector<TailSeam> seams;
-        for (const RoughSeam& rough : nearJoin_) {
-            if (rough.index < run.size()) seams.push_back(rough.seam);
+    void weigh(bool atEnd) {
+        const uint32_t perRow = decoder_.mcusPerRow();
+        if (perRow == 0) return;
+        const uint32_t rows = decoder_.mcusDecoded() / perRow;
+        size_t weighed = 0;
+        for (const RoughSeam& rough : pending_) {
+            const auto contrast = decoder_.seamContrast(rough.seam.mcu);
+            // Two rows below it, a seam that still has no contrast was too near the join for the kept seams.
+            if (!contrast && !atEnd && rough.seam.mcu / perRow + 2 > rows) break;
+            if (!contrast) nearJoin_.push_back(rough);
+            if (contrast && *contrast > kForeignSeamContrast && !firstForeign_) firstForeign_ = rough.index;
+            ++weighed;
         }
-        if (seams.empty()) return std::nullopt;
-        const auto foreign = firstForeignTail(path_, *run.front(), context_.pool.fullSet(), seams);
-        return foreign ? std::optional(nearJoin_[*foreign].index) : std::nullopt;
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(weighed));
+        // The row above the first seam still to be weighed, or above the row in progress.
+        const uint32_t needed = pending_.empty() ? rows : pending_.front().seam.mcu / perRow;
+        decoder_.keepSeamsFrom(std::max<uint32_t>(needed, 1) - 1);
     }
 
     const SearchContext& context_;
@@ -119,6 +123,7 @@ private:
     PathDecoder& decoder_;
     std::vector<RoughSeam> pending_;
     std::vector<RoughSeam> nearJoin_;
+    std::optional<size_t> firstForeign_;
 };
 
 }  // namespace
@@ -179,9 +184,12 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
                 tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
             }
             // The end proves the rough seams before it only where none begins another picture's tail.
-            if (const auto tail = tails.findTail(run, true)) {
-                run.resize(*tail);
-                return {.fragments = std::move(run), .isShown = joinShown && !(firstBlank && *firstBlank < *tail)};
+            // Cut there, the run is taken only as far as its seams were good.
+            if (const auto tail = tails.findTail(run)) {
+                run.resize(std::min(*tail, judge.accepted()));
+                const bool takesBlank = firstBlank && *firstBlank < run.size();
+                const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
+                return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
             }
             // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
             // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
@@ -209,13 +217,9 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
         }
         previousScore = *score;
-        if (const auto tail = tails.findTail(run, false)) {
-            run.resize(*tail);
-            break;
-        }
+        tails.weighDecodedSeams();
     }
-    run.resize(std::min(run.size(), judge.accepted()));
-    if (const auto tail = run.empty() ? std::nullopt : tails.findTail(run, true)) run.resize(*tail);
+    run.resize(judge.accepted());
     const bool takesBlank = firstBlank && *firstBlank < run.size();
     const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
     return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
