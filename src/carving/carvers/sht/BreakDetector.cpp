@@ -24,6 +24,8 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
         // decoder that the foreign data threw off finds its way back into the picture's data and can run to its end,
         // so the seams after the break are still looked at, though nothing is accepted any more.
         if (spansRow && !score.isBlank) worstSeamAfterBreak_ = std::max(worstSeamAfterBreak_, score.score);
+        if (!score.isBlank) noteSuspectSeam(block, score, seamMcu);
+        measureSuspectSeams();
         return;
     }
     if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
@@ -85,8 +87,8 @@ void BreakDetector::measureSuspectSeams() {
 std::optional<BlockNumber> BreakDetector::breakAtEnd() {
     if (provesBreak()) return lastAccepted_;
     measureSuspectSeams();
-    // A seam after the last accepted block is in doubt as a whole, and judged at the first of them.
-    if (foreignSeam_ && *foreignSeam_ <= lastAccepted_) return *foreignSeam_ - 1;
+    // A foreign seam after the last accepted block shows that the doubt about the blocks after it was right.
+    if (foreignSeam_) return *foreignSeam_ <= lastAccepted_ ? *foreignSeam_ - 1 : lastAccepted_;
     if (!doubtsEnd()) return std::nullopt;
     const auto contrast = scorer_.seamContrast(acceptedMcus_);
     return contrast && *contrast > kForeignSeamContrast ? std::optional(lastAccepted_) : std::nullopt;

@@ -37,9 +37,10 @@ public:
     [[nodiscard]] bool doubtsEnd() const { return foundBreak_ || undecidedBlocks_ > 0; }
     /// Where the run breaks, now that the image has reached its end: the last block before the break, or nothing when
     /// it holds whole. A break stands where a seam proved it; where the end leaves a join in doubt and the seam at
-    /// which the undecided blocks begin is far rougher than the picture's joins beside it; and where a seam that was
-    /// accepted, although it scored far worse than the block before it, is as rough as that, for a tail of the same
-    /// scene a few lines away can score as well as the picture's own joins. The first such seam counts.
+    /// which the undecided blocks begin is far rougher than the picture's joins beside it; and where a seam that
+    /// scored far worse than the block before it is as rough as that, for a tail of the same scene a few lines away
+    /// can score as well as the picture's own joins: at that seam where it was accepted, else at the last accepted
+    /// block, for a break found on a rough block of the picture's own can lie before it. The first such seam counts.
     [[nodiscard]] std::optional<BlockNumber> breakAtEnd();
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
