@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 #include <unordered_set>
 #include <utility>
 
@@ -33,7 +32,8 @@ public:
 
         if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
         std::vector<ReassemblyCandidate> best;
-        for (const Entry& entry : best_ | std::views::take(usableCandidates())) best.push_back(entry.candidate);
+        const size_t count = std::min(best_.size(), usableCandidates());
+        for (size_t i = 0; i < count; ++i) best.push_back(best_[i].candidate);
         return best;
     }
 
