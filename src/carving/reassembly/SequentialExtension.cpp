@@ -68,8 +68,7 @@ struct RoughSeam {
 
 /// Weighs the rough seams of a run against the picture's joins beside them, to find where another picture's tail
 /// begins: from the seams that the decoder keeps as it goes on, and those too near the join for that from the path
-/// decoded once more. Only a run that reaches the end of the image is cut there: elsewhere the search goes on from
-/// the run, and a cut would cost the path one of its calls on a seam that may be the picture's own.
+/// decoded once more.
 class TailFinder {
 public:
     TailFinder(const SearchContext& context, const Path& path, PathDecoder& decoder)
@@ -81,10 +80,14 @@ public:
 
     void add(size_t index, TailSeam seam) { pending_.push_back({index, seam}); }
 
-    /// Weighs the seams whose rows are whole, and lets the decoder forget the rows that no seam will need.
-    void weighDecodedSeams() { weigh(false); }
+    /// Weighs the seams whose rows are whole, and lets the decoder forget the rows that no seam will need. The first
+    /// fragment from which another picture's tail is known to begin so far.
+    std::optional<size_t> weighDecodedSeams() {
+        weigh(false);
+        return firstForeign_;
+    }
 
-    /// Once the run has reached the end of the image: the first fragment from which another picture's tail begins.
+    /// Once the run has ended: the first fragment from which another picture's tail begins.
     std::optional<size_t> findTail(std::span<const Fragment* const> run) {
         weigh(true);
         std::vector<TailSeam> seams;
@@ -217,9 +220,13 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
         }
         previousScore = *score;
-        tails.weighDecodedSeams();
+        if (const auto tail = tails.weighDecodedSeams()) {
+            run.resize(*tail);
+            break;
+        }
     }
-    run.resize(judge.accepted());
+    run.resize(std::min(run.size(), judge.accepted()));
+    if (const auto tail = run.empty() ? std::nullopt : tails.findTail(run)) run.resize(std::min(*tail, run.size()));
     const bool takesBlank = firstBlank && *firstBlank < run.size();
     const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
     return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
