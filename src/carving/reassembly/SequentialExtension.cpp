@@ -158,6 +158,13 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     TailFinder tails(context, path, decoder);
     int64_t runBytes = 0;
     double previousScore = 0;
+    // The run as far as `size`, which does not reach the end of the image.
+    const auto partOfRun = [&](size_t size) -> Extension {
+        run.resize(size);
+        const bool takesBlank = firstBlank && *firstBlank < run.size();
+        const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
+        return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
+    };
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
         if (context.control.isStopped()) return {};
@@ -188,12 +195,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             }
             // The end proves the rough seams before it only where none begins another picture's tail.
             // Cut there, the run is taken only as far as its seams were good.
-            if (const auto tail = tails.findTail(run)) {
-                run.resize(std::min(*tail, judge.accepted()));
-                const bool takesBlank = firstBlank && *firstBlank < run.size();
-                const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
-                return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
-            }
+            if (const auto tail = tails.findTail(run)) return partOfRun(std::min(*tail, judge.accepted()));
             // The end of the image proves the rough seams after a join, but not the join itself: a piece of another
             // picture runs to the end by chance, and a picture of few MCUs gives that chance often.
             const bool isShownByStructure = decoder.hasShownJoin() && !joinShownBefore;
@@ -226,10 +228,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         }
     }
     run.resize(std::min(run.size(), judge.accepted()));
-    if (const auto tail = run.empty() ? std::nullopt : tails.findTail(run)) run.resize(std::min(*tail, run.size()));
-    const bool takesBlank = firstBlank && *firstBlank < run.size();
-    const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
-    return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
+    const auto tail = run.empty() ? std::nullopt : tails.findTail(run);
+    return partOfRun(std::min(tail.value_or(run.size()), run.size()));
 }
 
 }  // namespace Reassembly
