@@ -178,15 +178,22 @@ bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block) {
     return isMild(dequant, block) || transformAnyBlock(dequant.latchedQuant, block, samples);
 }
 
-bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top, SampleRow& bottom) {
+bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top, SampleRow& bottom,
+                     SampleRow* second) {
     if (isMild(dequant, block)) {
-        MildBlock(dequant, block).transformRows<0>(top, bottom);
+        const MildBlock mild(dequant, block);
+        mild.transformRows<0>(top, bottom);
+        if (second) {
+            SampleRow seventh;
+            mild.transformRows<1>(*second, seventh);
+        }
         return true;
     }
     SampleBlock samples;
     if (!transformAnyBlock(dequant.latchedQuant, block, samples)) return false;
     top = samples.front();
     bottom = samples.back();
+    if (second) *second = samples[1];
     return true;
 }
 

@@ -25,6 +25,13 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
       blocksOnEdge_(std::ranges::count_if(std::span(scan.blocks).first(scan.blocksInMcu), &McuBlock::onTopEdge)),
       bottomEdges_(scan.mcusPerRow * blocksOnEdge_) {
     if (keepAllPixels) planes_ = makeSamplePlanes(frame, *keepAllPixels);
+    for (size_t i = 0; i < scan.blocksInMcu; ++i) {
+        const McuBlock& block = scan.blocks[i];
+        const uint32_t componentRows =
+            ceilDiv(frame.height * frame.components[block.component].vSampling, frame.maxVSampling);
+        const uint32_t firstRow = ((scan.mcuRows - 1) * block.rows + block.row) * kBlockSide;
+        lastRowHasSecond_[i] = firstRow + 1 < componentRows;
+    }
 }
 
 // A call's seams read only the top edges of its first row's worth of MCUs, and the bottom edges and the last MCU that
@@ -36,8 +43,10 @@ JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoef
     keepForLater |= firstKeptRow_.has_value();
     const bool needsTop = next_.row > 0 && (keepsSeam || (seams && isInFirstRowOfCall(*seams)));
     Edges edges;
-    if (const auto code = transform(frame, blocks, edges, needsTop, keepForLater); code != JpegStatusCode::Running)
+    if (const auto code = transform(frame, blocks, edges, needsTop, keepForLater, keepsSeam);
+        code != JpegStatusCode::Running) {
         return code;
+    }
     if (seams) addSeamDifferences(frame, blocks, edges, *seams);
     if (keepsSeam) keepSeam(edges);
     putMcu(blocks, edges, keepForLater);
@@ -75,14 +84,15 @@ bool JpegOutputBuffer::isPadding(const McuBlock& block, McuPosition mcu) const {
 }
 
 JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges,
-                                           bool needsTop, bool needsBottom) {
+                                           bool needsTop, bool needsBottom, bool needsSecond) {
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         const McuBlock& block = scan_.blocks[i];
         if (isPadding(block, next_)) continue;
         const Dequantizer& dequant = frame.components[block.component].dequant;
         if (!planes_) {
             const bool isRead = (needsTop && block.onTopEdge()) || (needsBottom && block.onBottomEdge());
-            const bool isSound = isRead ? inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i])
+            SampleRow* second = needsSecond && block.onTopEdge() ? &edges.second[i] : nullptr;
+            const bool isSound = isRead ? inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i], second)
                                         : isInRange(dequant, blocks[i]);
             if (!isSound) return JpegStatusCode::SampleOutOfRange;
             continue;
@@ -95,6 +105,7 @@ JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoef
             return JpegStatusCode::OutputRefused;
         }
         edges.top[i] = samples.front();
+        edges.second[i] = samples[1];
         edges.bottom[i] = samples.back();
     }
     return JpegStatusCode::Running;
@@ -149,8 +160,14 @@ void JpegOutputBuffer::keepSeam(const Edges& edges) {
         if (!scan_.blocks[i].onTopEdge()) continue;
         const SampleRow& bottom = bottomEdges_[above++];
         if (isPadding(scan_.blocks[i], next_)) continue;
-        seam.sum += sumOfDifferences(bottom, edges.top[i]);
+        const int32_t crossing = sumOfDifferences(bottom, edges.top[i]);
+        seam.sum += crossing;
         seam.pairs += kBlockSide;
+        if (next_.row + 1 < scan_.mcuRows || lastRowHasSecond_[i]) {
+            seam.crossing += crossing;
+            seam.inside += sumOfDifferences(edges.top[i], edges.second[i]);
+            seam.insidePairs += kBlockSide;
+        }
     }
     keptSeams_.push_back(seam);
 }
@@ -181,7 +198,18 @@ JpegOutputBuffer::Roughness JpegOutputBuffer::seamsAbove(uint32_t row, uint32_t 
 JpegOutputBuffer::Roughness& JpegOutputBuffer::Roughness::operator+=(const Roughness& other) {
     sum += other.sum;
     pairs += other.pairs;
+    crossing += other.crossing;
+    inside += other.inside;
+    insidePairs += other.insidePairs;
     return *this;
+}
+
+std::optional<double> JpegOutputBuffer::Roughness::blockiness() const {
+    if (insidePairs == 0) return std::nullopt;
+    // As flat as samples can be, so that the noise of a flat picture does not pass for blocks.
+    constexpr double kFlattest = 1.0;
+    return static_cast<double>(crossing) /
+           std::max(static_cast<double>(inside), kFlattest * static_cast<double>(insidePairs));
 }
 
 double JpegOutputBuffer::Roughness::mean() const {
@@ -213,7 +241,21 @@ std::optional<double> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
     // A mean difference below half a sample level is as smooth as a join can be; dividing by less would make the
     // noise of a flat picture look like a seam.
     constexpr double kSmoothestJoin = 0.5;
-    return seam.mean() / std::max(beside.mean(), kSmoothestJoin);
+    const double contrast = seam.mean() / std::max(beside.mean(), kSmoothestJoin);
+
+    Roughness above = beside;
+    if (!lastRow) {
+        above = isKept(row - 1) ? seamsAbove(row - 1, column, perRow) : Roughness{};
+        above += seamsAbove(row, 0, column);
+    }
+    const auto blockiness = seam.blockiness();
+    const auto usual = above.blockiness();
+    if (!blockiness || !usual) return contrast;
+    // A picture's own joins are about as blocky as its insides. Of some 16,000 joins of photographs, none that was
+    // not already rougher than the joins beside it was more than 3.1 times as blocky as those above it; tails of
+    // the same scene from pictures of another width were 4.3 to 23 times as blocky.
+    constexpr double kBlockinessOfContrast = 2;
+    return std::max(contrast, *blockiness / std::max(*usual, 1.0) / kBlockinessOfContrast);
 }
 
 void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater) {

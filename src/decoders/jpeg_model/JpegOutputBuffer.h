@@ -49,6 +49,12 @@ public:
     /// column) as a multiple of the mean difference across the same columns one row of MCUs away. In the last row
     /// the seam runs to the end of the row, and only the row above is beside it. Nothing until the rows are whole,
     /// once they are let go, and when the seam has no row above it (two in the last row).
+    ///
+    /// A tail whose rows do not lie under each other, as when it comes from a picture of another width, joins its
+    /// own rows as roughly as it joins the seam, and so the joins below the seam hide it. But every join of such a
+    /// tail is blocky: its rows differ across it far more than the first two rows of samples below it differ. So
+    /// the contrast is at least half the seam's blockiness as a multiple of that of the joins one row of MCUs
+    /// above it, which are all the picture's own.
     [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const;
 
 private:
@@ -60,11 +66,13 @@ private:
     struct Edges {
         std::array<SampleRow, kMaxBlocksInMcu> top = {};
         std::array<SampleRow, kMaxBlocksInMcu> bottom = {};
+        /// The second row, of blocks on the top edge, while the seams above them are kept.
+        std::array<SampleRow, kMaxBlocksInMcu> second = {};
     };
 
     [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;
     [[nodiscard]] JpegStatusCode transform(const JpegFrame& frame, const McuCoefficients& blocks, Edges& edges,
-                                           bool needsTop, bool needsBottom);
+                                           bool needsTop, bool needsBottom, bool needsSecond);
     [[nodiscard]] SampleBlock samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
                                         McuPosition mcu) const;
     void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
@@ -78,9 +86,16 @@ private:
     struct Roughness {
         int64_t sum = 0;
         int64_t pairs = 0;
+        /// Of the blocks whose second row lies in the picture: the differences across the seam, those between the
+        /// first two rows below it, and how many pairs each has.
+        int64_t crossing = 0;
+        int64_t inside = 0;
+        int64_t insidePairs = 0;
 
         Roughness& operator+=(const Roughness& other);
         [[nodiscard]] double mean() const;
+        /// The differences across the seam as a multiple of those inside the blocks below it.
+        [[nodiscard]] std::optional<double> blockiness() const;
     };
     /// The seams above MCUs `from` to `to` (not included) of a row that is kept.
     [[nodiscard]] Roughness seamsAbove(uint32_t row, uint32_t from, uint32_t to) const;
@@ -88,6 +103,9 @@ private:
 
     JpegScan scan_;
     size_t blocksOnEdge_ = 0;
+    /// For each block of an MCU in the last row: whether its second row of samples is still in the picture, and not
+    /// a copy of the first that fills the block.
+    std::array<bool, kMaxBlocksInMcu> lastRowHasSecond_ = {};
     McuPosition next_;
 
     /// For each column of MCUs, the bottom edge of the latest.

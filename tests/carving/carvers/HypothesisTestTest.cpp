@@ -4,6 +4,7 @@
 
 #include "carving/carvers/sht/SHTCollation.h"
 #include "carving/carvers/sht/SHTScorerJpeg.h"
+#include "carving/carvers/sht/SeamContrast.h"
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "support/DiagnosticCapture.h"
@@ -180,6 +181,50 @@ TEST_F(JpegHypothesisTest, TakesZerosForImageDataOnlyWhenImageDataFollows) {
         EXPECT_EQ(broken.result, Stop) << quality;
         EXPECT_LE(broken.endBlock, 23) << quality;
     }
+}
+
+// A tail of the same scene from a picture one MCU wider has rows that no longer lie under each other. It joins its
+// own rows as roughly as it joins the picture, so against the joins below it the seam looks like the picture's own;
+// but all those joins are far blockier than the picture's joins above the seam.
+TEST_F(JpegHypothesisTest, BreaksWhereATailOfAnotherWidthBegins) {
+    const auto scene = [](int width) {
+        return encodeJpeg(cropPhoto(scoringPhotos()[0], {width, 320}, 4), "-quality 90 -sample 2x2");
+    };
+    const Bytes picture = scene(480);
+    const Bytes wider = scene(528);
+    const auto spliceAt = [&](size_t at) {
+        Bytes spliced(picture.begin(), picture.begin() + static_cast<ptrdiff_t>(at));
+        append(spliced, ByteView(wider).from(wider.size() - (picture.size() - at)));
+        return spliced;
+    };
+    const auto decodesWhole = [](ByteView jpeg) {
+        JpegDecoderState state;
+        JpegDecodeStatus status{.options = {.noScore = true}};
+        return decodeJpegBuffer(state, jpeg, status) && status.status == JpegStatusCode::Complete;
+    };
+    const auto mcusIn = [](ByteView head) {
+        JpegDecoderState state;
+        JpegDecodeStatus status{.options = {.noScore = true}};
+        (void)decodeJpegBuffer(state, head, status);
+        return status.mcusDecoded;
+    };
+
+    BlockNumber block = 20;
+    while (block < 40 && !decodesWhole(spliceAt(block * kBlock))) ++block;
+    ASSERT_LT(block, 40);
+    const Bytes spliced = spliceAt(block * kBlock);
+    const uint32_t mcu[] = {mcusIn(ByteView(picture).from(0, block * kBlock))};
+    const auto foreign = seamContrasts(spliced, mcu);
+    const auto own = seamContrasts(picture, mcu);
+    ASSERT_TRUE(foreign[0] && own[0]);
+    EXPECT_GT(*foreign[0], kForeignSeamContrast);
+    EXPECT_LT(*own[0], kForeignSeamContrast);
+
+    Bytes medium = spliced;
+    append(medium, noise(8 * kBlock));
+    const Carve broken = carve(medium);
+    EXPECT_EQ(broken.result, Stop);
+    EXPECT_LT(broken.endBlock, block);
 }
 
 TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {
