@@ -148,6 +148,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     // A seam shows a join only where it is as good as the one that a lone piece ending the image needs: above that, a
     // wrong join is the likelier cause. It is kept, but the path can no longer prove its photo.
     bool joinShown = !isJoinInImageData;
+    bool joinIsForeign = false;
     const uint32_t mcusBeforeJoin = decoder.mcusDecoded();
     std::optional<size_t> firstBlank;
     // A fragment whose seam across a whole row is rougher than any right join's. Not even the end of the image shows
@@ -163,7 +164,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         run.resize(size);
         const bool takesBlank = firstBlank && *firstBlank < run.size();
         const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
-        return {.fragments = std::move(run), .isShown = joinShown && !takesBlank && !takesForeignRow};
+        return {.fragments = std::move(run), .isShown = joinShown && !joinIsForeign && !takesBlank && !takesForeignRow};
     };
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
@@ -180,6 +181,10 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             firstScore = *score;
             joinHolds |= *score <= settings.threshold_sequential;
             joinShown |= *score <= settings.threshold_low;
+            // Data that follows on the medium is the picture's own unless its seam is poor and, by its pixels, the
+            // beginning of another picture's tail: then it is taken, as the best there is, but proves nothing.
+            joinIsForeign = isAdjacent && isImageData && *score > settings.threshold_low &&
+                            context.joinsForeignTail(path, candidate, mcusBeforeJoin);
         }
         if (isImageData && !firstBlank && holdsBlankBlock(fragment)) firstBlank = run.size();
         const bool spansRow = decoder.mcusDecoded() - mcusBefore >= decoder.mcusPerRow();
@@ -213,8 +218,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
                 joinShown && weighedRow && (!endsInFirstBlock || firstScore <= settings.threshold_fwd);
             return {.fragments = std::move(run),
                     .completesImage = true,
-                    .isShown =
-                        (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !firstBlank && !firstForeignRow,
+                    .isShown = (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !joinIsForeign &&
+                               !firstBlank && !firstForeignRow,
                     .imageSize = imageSize};
         }
         const bool accepted = judge.weigh(*score, decoder.mcusDecoded());
