@@ -19,13 +19,14 @@ void appendBlocks(std::vector<uint8_t>& to, const Fragment& fragment) {
     }
 }
 
-}  // namespace
-
-std::optional<size_t> firstForeignTail(const Path& path, const Fragment& candidate, const FragmentPool::Set& pool,
-                                       std::span<const TailSeam> seams) {
+/// How each of `seams` compares with the picture's joins around it, in the path's continuation by `candidate` and
+/// the fragments that follow it on the medium; nothing for those that are not reached.
+std::vector<std::optional<jpeg::SeamContrast>> tailContrasts(const Path& path, const Fragment& candidate,
+                                                             const FragmentPool::Set& pool,
+                                                             std::span<const TailSeam> seams) {
     int64_t size = 0;
     for (const Fragment* element : path) size += element->size();
-    if (seams.empty() || size > kMostPathBytes) return std::nullopt;
+    if (seams.empty() || size > kMostPathBytes) return std::vector<std::optional<jpeg::SeamContrast>>(seams.size());
 
     std::vector<uint8_t> image;
     image.reserve(static_cast<size_t>(size + candidate.size()));
@@ -38,20 +39,29 @@ std::optional<size_t> firstForeignTail(const Path& path, const Fragment& candida
     }
     std::vector<uint32_t> mcus;
     for (const TailSeam& seam : seams) mcus.push_back(seam.mcu);
-    const std::vector<std::optional<double>> contrasts = seamContrasts(image, mcus);
-    const auto foreign =
-        std::ranges::find_if(contrasts, [](auto contrast) { return contrast && *contrast > kForeignSeamContrast; });
-    return foreign == contrasts.end() ? std::nullopt : std::optional<size_t>(foreign - contrasts.begin());
+    return seamContrasts(image, mcus);
+}
+
+}  // namespace
+
+std::optional<size_t> firstForeignTail(const Path& path, const Fragment& candidate, const FragmentPool::Set& pool,
+                                       std::span<const TailSeam> seams) {
+    const auto contrasts = tailContrasts(path, candidate, pool, seams);
+    for (size_t i = 0; i < contrasts.size(); ++i) {
+        if (contrasts[i] && isForeignSeam(*contrasts[i], seams[i].doubt)) return i;
+    }
+    return std::nullopt;
 }
 
 bool ForeignTailMemo::joinsForeignTail(const Path& path, const Fragment& candidate, const FragmentPool::Set& pool,
-                                       uint32_t joinMcu) {
+                                       uint32_t joinMcu, SeamDoubt doubt) {
     const Key key{path.getHeader()->id(), candidate.id(), joinMcu};
-    if (const auto known = known_.find(key); known != known_.end()) return known->second;
-    const TailSeam join{.mcu = joinMcu};
-    const bool foreign = firstForeignTail(path, candidate, pool, {&join, 1}).has_value();
-    known_.emplace(key, foreign);
-    return foreign;
+    auto known = known_.find(key);
+    if (known == known_.end()) {
+        const TailSeam join{.mcu = joinMcu};
+        known = known_.emplace(key, tailContrasts(path, candidate, pool, {&join, 1}).front()).first;
+    }
+    return known->second && isForeignSeam(*known->second, doubt);
 }
 
 }  // namespace Reassembly

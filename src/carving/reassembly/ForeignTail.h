@@ -5,15 +5,18 @@
 #include <span>
 #include <tuple>
 
+#include "carving/carvers/sht/SeamContrast.h"
 #include "carving/reassembly/FragmentPool.h"
 #include "carving/reassembly/Path.h"
 
 namespace Reassembly {
 
-/// A seam in the continuation of a path: the MCU that begins it, and how many bytes into the continuation it lies.
+/// A seam in the continuation of a path: the MCU that begins it, how many bytes into the continuation it lies, and
+/// what made it worth weighing.
 struct TailSeam {
     uint32_t mcu;
     int64_t bytesToSeam = 0;
+    SeamDoubt doubt = SeamDoubt::Scored;
 };
 
 /// The first of `seams`, in their order, at which another picture's tail begins in the continuation of the path by
@@ -26,16 +29,16 @@ struct TailSeam {
                                                      const FragmentPool::Set& pool, std::span<const TailSeam> seams);
 
 /// Whether another picture's tail begins where the path joins `candidate`, which follows it on the medium, at MCU
-/// `joinMcu`. Remembers the answers, so that the searches of a path and its extension decode it for a join once. A
-/// path is known by its header and the MCUs decoded at its end.
+/// `joinMcu`, for a join that `doubt` made worth weighing. Remembers the contrasts, so that the searches of a path
+/// and its extension decode it for a join once. A path is known by its header and the MCUs decoded at its end.
 class ForeignTailMemo {
 public:
     [[nodiscard]] bool joinsForeignTail(const Path& path, const Fragment& candidate, const FragmentPool::Set& pool,
-                                        uint32_t joinMcu);
+                                        uint32_t joinMcu, SeamDoubt doubt);
 
 private:
     using Key = std::tuple<BlockNumber, BlockNumber, uint32_t>;
-    std::map<Key, bool> known_;
+    std::map<Key, std::optional<jpeg::SeamContrast>> known_;
 };
 
 }  // namespace Reassembly

@@ -154,7 +154,7 @@ void PathDecoder::keepSeamsFrom(uint32_t row) {
     if (state_.output) state_.output->keepSeamsFrom(row);
 }
 
-std::optional<double> PathDecoder::seamContrast(uint32_t mcu) const {
+std::optional<jpeg::SeamContrast> PathDecoder::seamContrast(uint32_t mcu) const {
     return state_.output ? state_.output->seamContrast(mcu) : std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "carving/reassembly/JpegReassemblySettings.h"
 #include "carving/reassembly/Path.h"
 #include "decoders/jpeg_model/JpegDecoderState.h"
+#include "decoders/jpeg_model/SeamMeasures.h"
 
 namespace Reassembly {
 
@@ -60,7 +61,7 @@ public:
     void keepSeamsFrom(uint32_t row);
     /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once its rows are kept
     /// and whole (see `jpeg::JpegOutputBuffer::seamContrast`).
-    [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const;
+    [[nodiscard]] std::optional<jpeg::SeamContrast> seamContrast(uint32_t mcu) const;
 
 private:
     using Bytes = std::vector<uint8_t>;

@@ -32,8 +32,9 @@ struct SearchContext {
     }
 
     /// Whether another picture's tail begins where the path joins `candidate`, which follows it on the medium.
-    [[nodiscard]] bool joinsForeignTail(const Path& path, const Fragment& candidate, uint32_t joinMcu) const {
-        return foreignTails.joinsForeignTail(path, candidate, pool.fullSet(), joinMcu);
+    [[nodiscard]] bool joinsForeignTail(const Path& path, const Fragment& candidate, uint32_t joinMcu,
+                                        SeamDoubt doubt = SeamDoubt::Scored) const {
+        return foreignTails.joinsForeignTail(path, candidate, pool.fullSet(), joinMcu, doubt);
     }
 
     [[nodiscard]] bool isExcluded(const Path& path, const Fragment& candidate) const {

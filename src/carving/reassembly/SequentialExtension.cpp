@@ -112,7 +112,7 @@ private:
             // Two rows below it, a seam that still has no contrast was too near the join for the kept seams.
             if (!contrast && !atEnd && rough.seam.mcu / perRow + 2 > rows) break;
             if (!contrast) nearJoin_.push_back(rough);
-            if (contrast && *contrast > kForeignSeamContrast && !firstForeign_) firstForeign_ = rough.index;
+            if (contrast && !firstForeign_ && isForeignSeam(*contrast, rough.seam.doubt)) firstForeign_ = rough.index;
             ++weighed;
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(weighed));
@@ -184,7 +184,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             // Data that follows on the medium is the picture's own unless its seam is poor and, by its pixels, the
             // beginning of another picture's tail: then it is taken, as the best there is, but proves nothing.
             joinIsForeign = isAdjacent && isImageData && *score > settings.threshold_low &&
-                            context.joinsForeignTail(path, candidate, mcusBeforeJoin);
+                            context.joinsForeignTail(path, candidate, mcusBeforeJoin, SeamDoubt::Rose);
         }
         if (isImageData && !firstBlank && holdsBlankBlock(fragment)) firstBlank = run.size();
         const bool spansRow = decoder.mcusDecoded() - mcusBefore >= decoder.mcusPerRow();
@@ -196,7 +196,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
 
         if (decoder.reachedEnd()) {
             if (isImageData && run.size() > 1 && scoreRisesSharply(previousScore, *score)) {
-                tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
+                tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size(), SeamDoubt::Rose});
             }
             // The end proves the rough seams before it only where none begins another picture's tail.
             // Cut there, the run is taken only as far as its seams were good.
@@ -224,7 +224,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         }
         const bool accepted = judge.weigh(*score, decoder.mcusDecoded());
         if ((!accepted || scoreRisesSharply(previousScore, *score)) && isImageData && run.size() > 1) {
-            tails.add(run.size() - 1, {mcusBefore, runBytes - fragment.size()});
+            tails.add(run.size() - 1,
+                      {mcusBefore, runBytes - fragment.size(), accepted ? SeamDoubt::Rose : SeamDoubt::Scored});
         }
         previousScore = *score;
         if (const auto tail = tails.weighDecodedSeams()) {

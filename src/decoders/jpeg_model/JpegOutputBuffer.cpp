@@ -216,7 +216,7 @@ double JpegOutputBuffer::Roughness::mean() const {
     return pairs == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(pairs);
 }
 
-std::optional<double> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
+std::optional<SeamContrast> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
     const uint32_t perRow = scan_.mcusPerRow;
     if (perRow == 0) return std::nullopt;
     const uint32_t row = mcu / perRow;
@@ -241,7 +241,7 @@ std::optional<double> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
     // A mean difference below half a sample level is as smooth as a join can be; dividing by less would make the
     // noise of a flat picture look like a seam.
     constexpr double kSmoothestJoin = 0.5;
-    const double contrast = seam.mean() / std::max(beside.mean(), kSmoothestJoin);
+    SeamContrast contrast{.roughness = seam.mean() / std::max(beside.mean(), kSmoothestJoin)};
 
     Roughness above = beside;
     if (!lastRow) {
@@ -250,12 +250,10 @@ std::optional<double> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
     }
     const auto blockiness = seam.blockiness();
     const auto usual = above.blockiness();
-    if (!blockiness || !usual) return contrast;
-    // A picture's own joins are about as blocky as its insides. Of some 16,000 joins of photographs, none that was
-    // not already rougher than the joins beside it was more than 3.1 times as blocky as those above it; tails of
-    // the same scene from pictures of another width were 4.3 to 23 times as blocky.
-    constexpr double kBlockinessOfContrast = 2;
-    return std::max(contrast, *blockiness / std::max(*usual, 1.0) / kBlockinessOfContrast);
+    // A picture's own joins are about as blocky as its insides, and where they are smoother still, a little more
+    // blockiness is no sign.
+    if (blockiness && usual) contrast.blockiness = *blockiness / std::max(*usual, 1.0);
+    return contrast;
 }
 
 void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater) {

@@ -6,6 +6,7 @@
 #include "decoders/jpeg_model/JpegDecodeStatus.h"
 #include "decoders/jpeg_model/JpegScan.h"
 #include "decoders/jpeg_model/SamplePlane.h"
+#include "decoders/jpeg_model/SeamMeasures.h"
 
 namespace Reassembly::jpeg {
 
@@ -52,10 +53,10 @@ public:
     ///
     /// A tail whose rows do not lie under each other, as when it comes from a picture of another width, joins its
     /// own rows as roughly as it joins the seam, and so the joins below the seam hide it. But every join of such a
-    /// tail is blocky: its rows differ across it far more than the first two rows of samples below it differ. So
-    /// the contrast is at least half the seam's blockiness as a multiple of that of the joins one row of MCUs
-    /// above it, which are all the picture's own.
-    [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const;
+    /// tail is blocky: its rows differ across it far more than the first two rows of samples below it differ. So the
+    /// contrast also tells the seam's blockiness as a multiple of that of the joins one row of MCUs above it, which
+    /// are all the picture's own.
+    [[nodiscard]] std::optional<SeamContrast> seamContrast(uint32_t mcu) const;
 
 private:
     struct McuPosition {

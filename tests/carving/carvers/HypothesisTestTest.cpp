@@ -217,8 +217,8 @@ TEST_F(JpegHypothesisTest, BreaksWhereATailOfAnotherWidthBegins) {
     const auto foreign = seamContrasts(spliced, mcu);
     const auto own = seamContrasts(picture, mcu);
     ASSERT_TRUE(foreign[0] && own[0]);
-    EXPECT_GT(*foreign[0], kForeignSeamContrast);
-    EXPECT_LT(*own[0], kForeignSeamContrast);
+    EXPECT_TRUE(isForeignSeam(*foreign[0], SeamDoubt::Rose));
+    EXPECT_FALSE(isForeignSeam(*own[0], SeamDoubt::Scored));
 
     Bytes medium = spliced;
     append(medium, noise(8 * kBlock));

@@ -72,7 +72,7 @@ void BreakDetector::measureSuspectSeams() {
         const auto contrast = scorer_.seamContrast(seam.mcu);
         // Two rows below it, a seam that still has no contrast never will.
         if (!contrast && seam.mcu / perRow + 2 > decodedRows) break;
-        if (contrast && *contrast > kForeignSeamContrast && !foreignSeam_) foreignSeam_ = seam.block;
+        if (contrast && !foreignSeam_ && isForeignSeam(*contrast, SeamDoubt::Rose)) foreignSeam_ = seam.block;
         ++measured;
     }
     suspectSeams_.erase(suspectSeams_.begin(), suspectSeams_.begin() + static_cast<ptrdiff_t>(measured));
@@ -91,7 +91,7 @@ std::optional<BlockNumber> BreakDetector::breakAtEnd() {
     if (foreignSeam_) return *foreignSeam_ <= lastAccepted_ ? *foreignSeam_ - 1 : lastAccepted_;
     if (!doubtsEnd()) return std::nullopt;
     const auto contrast = scorer_.seamContrast(acceptedMcus_);
-    return contrast && *contrast > kForeignSeamContrast ? std::optional(lastAccepted_) : std::nullopt;
+    return contrast && isForeignSeam(*contrast, SeamDoubt::Scored) ? std::optional(lastAccepted_) : std::nullopt;
 }
 
 BlockNumber BreakDetector::bestEnd() const {

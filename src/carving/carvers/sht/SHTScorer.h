@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "decoders/jpeg_model/SeamMeasures.h"
 #include "io/BlockRange.h"
 #include "utils/ByteView.h"
 
@@ -44,7 +45,9 @@ public:
 
     /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once the rows around
     /// it are decoded (see `JpegOutputBuffer::seamContrast`); nothing where the scorer cannot tell.
-    [[nodiscard]] virtual std::optional<double> seamContrast(uint32_t /*mcu*/) const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<jpeg::SeamContrast> seamContrast(uint32_t /*mcu*/) const {
+        return std::nullopt;
+    }
     /// Lets go of what `seamContrast` needs of the rows of MCUs above `row`.
     virtual void keepSeamsFrom(uint32_t /*row*/) {}
 

@@ -72,7 +72,7 @@ uint32_t SHTScorerJpeg::getMcusPerRow() const {
     return image_ ? mcusPerRow(image_->status) : 0;
 }
 
-std::optional<double> SHTScorerJpeg::seamContrast(uint32_t mcu) const {
+std::optional<jpeg::SeamContrast> SHTScorerJpeg::seamContrast(uint32_t mcu) const {
     return image_ && image_->decoder.output ? image_->decoder.output->seamContrast(mcu) : std::nullopt;
 }
 

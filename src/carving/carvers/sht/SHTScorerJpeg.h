@@ -17,7 +17,7 @@ public:
     BlockScore score(BlockNumber block, ByteView bytes) override;
     [[nodiscard]] uint32_t getDecodedMcuCount() const override;
     [[nodiscard]] uint32_t getMcusPerRow() const override;
-    [[nodiscard]] std::optional<double> seamContrast(uint32_t mcu) const override;
+    [[nodiscard]] std::optional<jpeg::SeamContrast> seamContrast(uint32_t mcu) const override;
     void keepSeamsFrom(uint32_t row) override;
     bool reset() override;
     void release() override;

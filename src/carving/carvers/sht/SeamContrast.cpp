@@ -9,11 +9,23 @@ namespace {
 
 /// Small enough that the decode stops soon after the row below the seam is whole.
 constexpr size_t kPiece = 16 << 10;
+/// Where only the rise of its score drew attention to a seam: so rough that a photograph's own seams hardly are, and
+/// how blocky a seam that is merely rough must be too.
+constexpr double kRoughestOwnSeam = 3;
+constexpr double kBlockyRoughSeam = 2;
 
 }  // namespace
 
-std::vector<std::optional<double>> seamContrasts(ByteView image, std::span<const uint32_t> mcus) {
-    std::vector<std::optional<double>> contrasts(mcus.size());
+bool isForeignSeam(const jpeg::SeamContrast& contrast, SeamDoubt doubt) {
+    const double blockiness = contrast.blockiness.value_or(0);
+    if (blockiness > kForeignSeamBlockiness) return true;
+    if (doubt == SeamDoubt::Scored || !contrast.blockiness) return contrast.roughness > kForeignSeamContrast;
+    return contrast.roughness > kRoughestOwnSeam ||
+           (contrast.roughness > kForeignSeamContrast && blockiness > kBlockyRoughSeam);
+}
+
+std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(ByteView image, std::span<const uint32_t> mcus) {
+    std::vector<std::optional<jpeg::SeamContrast>> contrasts(mcus.size());
     if (!std::ranges::is_sorted(mcus)) return contrasts;
     JpegDecoderState state;
     // The seams are kept from the start, and after each piece let go of down to the row above the next seam's.

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "decoders/jpeg_model/SeamMeasures.h"
 #include "utils/ByteView.h"
 
 namespace Reassembly {
@@ -12,6 +13,25 @@ namespace Reassembly {
 /// the same scene can join it with a low score, but the row of MCUs in which it begins then joins its neighbours
 /// worse than the same columns one row away do: the picture changes gradually there, and the rough join is the seam.
 inline constexpr double kForeignSeamContrast = 2;
+/// A tail from a picture of another width joins its own rows as roughly as the seam, but far more blockily than the
+/// picture's joins above it. Of some 16,000 joins of photographs, none that was not already rougher than the joins
+/// beside it was more than 3.1 times as blocky as those above it; such tails were 4.3 to 23 times as blocky.
+inline constexpr double kForeignSeamBlockiness = 4;
+
+/// What made a seam worth weighing by its pixels.
+enum class SeamDoubt {
+    /// Its score: the test rejected the block, or left it undecided.
+    Scored,
+    /// Only a sharp rise of its score, in a block that the test accepted. A large photograph has hundreds of such
+    /// seams, and a few of its own are rough: of 2,587 on a card of 200 photographs, 59 were more than twice as rough
+    /// as the joins beside them, 3 more than three times. Such a seam is foreign only where it is rougher than 3,
+    /// where its rows are blockier than 2 as well, or where it is as blocky as a tail of another width; of 408 tails
+    /// of look-alikes, all but one of those that were rougher than 2 are foreign by this too.
+    Rose,
+};
+
+/// Whether another picture's tail begins at a seam of `contrast`.
+[[nodiscard]] bool isForeignSeam(const jpeg::SeamContrast& contrast, SeamDoubt doubt);
 
 /// Whether a seam that scored `score`, after one that scored `previous`, is worth a look at the pixels: the scores of
 /// a picture's own joins change gradually along it, and a rise to more than twice is where a tail of the same scene
@@ -24,6 +44,7 @@ inline constexpr double kForeignSeamContrast = 2;
 /// weighs the seam that each begins against the picture's joins beside it (see `jpeg::JpegOutputBuffer::
 /// seamContrast`). Nothing for a seam without a row above it, and where the image is progressive or cannot be
 /// decoded that far.
-[[nodiscard]] std::vector<std::optional<double>> seamContrasts(ByteView image, std::span<const uint32_t> mcus);
+[[nodiscard]] std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(ByteView image,
+                                                                           std::span<const uint32_t> mcus);
 
 }  // namespace Reassembly
