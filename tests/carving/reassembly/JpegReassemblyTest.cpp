@@ -237,6 +237,45 @@ TEST_F(JpegReassemblyTest, ASmallPictureIsNotCompletedByAnotherPicturesTail) {
     }
 }
 
+TEST_F(JpegReassemblyTest, DataThatFollowsOnTheMediumButBeginsAnotherPictureProvesNothing) {
+    // The block after the header holds the end of another picture, the same but brighter from that block on. Its
+    // seam scores above threshold_low and is far rougher than the joins beside it: it is taken, as the best there
+    // is, but being next on the medium proves nothing.
+    constexpr int kMcu = 16;
+    constexpr int kBrighter = 24;
+    const Crop crop{.width = 800, .height = 480};
+    const Bytes pixels = cropPhoto(scoringPhotos()[3], crop, 4);
+    Bytes& own = files_.emplace_back(encodeJpeg(pixels, "-quality 92"));
+    padTo(own, kBlock);
+    const int64_t last = blocksOf(own) - 1;
+
+    JpegDecoderState state;
+    JpegDecodeStatus status;
+    ASSERT_TRUE(decodeJpegBuffer(state, ByteView(own).slice(0, last * kBlock), status));
+    const int firstBrighter = static_cast<int>(status.mcusDecoded) + 1;
+    const int perRow = crop.width / kMcu;
+    Bytes painted = pixels;
+    const size_t samples = painted.size() - static_cast<size_t>(crop.width * crop.height * 3);
+    for (int y = 0; y < crop.height; ++y) {
+        for (int x = 0; x < crop.width; ++x) {
+            if (y / kMcu * perRow + x / kMcu < firstBrighter) continue;
+            for (size_t c = 0; c < 3; ++c) {
+                uint8_t& sample = painted[samples + static_cast<size_t>(y * crop.width + x) * 3 + c];
+                sample = static_cast<uint8_t>(std::min(255, sample + kBrighter));
+            }
+        }
+    }
+    Bytes& other = files_.emplace_back(encodeJpeg(painted, "-quality 92"));
+    padTo(other, kBlock);
+    ASSERT_EQ(blocksOf(other), last + 1);
+    ASSERT_EQ(ByteView(own).slice(0, last * kBlock).text(), ByteView(other).slice(0, last * kBlock).text());
+
+    const BlockRange start = header(own, last, 0);
+    const BlockRange next = piece(other, last, kToTheEnd, last);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({{start.first(), next.last()}}, false);
+}
+
 TEST_F(JpegReassemblyTest, RowsRougherThanAnyRightJoinLeaveAPhotoUnproven) {
     // Data that throws the decoder off decodes to rows that join those above them far worse than a picture's own do,
     // and the decoder may find its way back into the picture's data after it and run to the end. Such rows are
