@@ -11,6 +11,7 @@
 #include "support/MemoryMedium.h"
 #include "support/Photos.h"
 #include "support/TempDir.h"
+#include "support/cards/Album.h"
 #include "utils/Zeros.h"
 
 namespace Reassembly::test {
@@ -130,11 +131,11 @@ protected:
 
     static BlockNumber lastBlockOf(size_t size) { return static_cast<BlockNumber>(size - 1) / kBlock; }
 
-    Carve carve(Bytes medium, uint32_t loadedBlocks = 0) {
-        padTo(medium, kBlock);
+    Carve carve(Bytes medium, uint32_t loadedBlocks = 0, int32_t blockSize = kBlock) {
+        padTo(medium, blockSize);
         SHTCollation test;
         EXPECT_TRUE(test.configure({kJpegRightProbabilityFile, kJpegWrongProbabilityFile, FileType::Jpeg, scorer_}));
-        return test.findFragmentationPoint(MemoryWindow(medium, kBlock, loadedBlocks).window, 0);
+        return test.findFragmentationPoint(MemoryWindow(medium, blockSize, loadedBlocks).window, 0);
     }
 
 private:
@@ -225,6 +226,17 @@ TEST_F(JpegHypothesisTest, BreaksWhereATailOfAnotherWidthBegins) {
     const Carve broken = carve(medium);
     EXPECT_EQ(broken.result, Stop);
     EXPECT_LT(broken.endBlock, block);
+}
+
+// A photograph of some megabytes has hundreds of seams whose score rises sharply, and a few of its own are more than
+// twice as rough as the joins beside them. This one has such a seam in its 4 KiB blocks; only a rougher or blockier
+// seam begins another picture's tail.
+TEST_F(JpegHypothesisTest, DoesNotBreakALargePhotoAtARoughSeamOfItsOwn) {
+    constexpr int32_t kCluster = 4096;
+    const Bytes photo = makeAlbum(scoringPhotos(), {.count = 7}).back();
+    Bytes medium = photo;
+    append(medium, noise(8 * kCluster));
+    EXPECT_EQ(carve(medium, 0, kCluster), (Carve{EndFound, static_cast<BlockNumber>(photo.size() - 1) / kCluster}));
 }
 
 TEST_F(JpegHypothesisTest, KeepsOnlyTheHeadersOfABrokenProgressiveImage) {
