@@ -27,6 +27,30 @@ Bytes photo(size_t source, const std::string& options = "-quality 92") {
     return file;
 }
 
+/// The photo's pixels, brighter by `amount` from the MCU after the one that its block `block` begins in: encoded alike,
+/// the bytes before that block are the photo's own.
+Bytes brighterFromBlock(const Bytes& pixels, const Crop& crop, const Bytes& photo, int64_t block, int amount) {
+    constexpr int kMcu = 16;
+    JpegDecoderState state;
+    JpegDecodeStatus status;
+    EXPECT_TRUE(decodeJpegBuffer(state, ByteView(photo).slice(0, block * kBlock), status));
+    // The MCU that the block boundary cuts stays as it is.
+    const int firstBrighter = static_cast<int>(status.mcusDecoded) + 1;
+    const int perRow = (crop.width + kMcu - 1) / kMcu;
+    Bytes painted = pixels;
+    const size_t samples = painted.size() - static_cast<size_t>(crop.width * crop.height * 3);
+    for (int y = 0; y < crop.height; ++y) {
+        for (int x = 0; x < crop.width; ++x) {
+            if (y / kMcu * perRow + x / kMcu < firstBrighter) continue;
+            for (size_t c = 0; c < 3; ++c) {
+                uint8_t& sample = painted[samples + static_cast<size_t>(y * crop.width + x) * 3 + c];
+                sample = static_cast<uint8_t>(std::min(255, sample + amount));
+            }
+        }
+    }
+    return painted;
+}
+
 /// Lets a test act whenever the search looks at a fragment.
 struct Hook : ExclusionList {
     std::function<bool(const Fragment&)> excludes = [](const Fragment&) { return false; };
@@ -192,7 +216,6 @@ TEST_F(JpegReassemblyTest, ASmallPictureIsNotCompletedByAnotherPicturesTail) {
     // The other picture is a little brighter from the block that holds the end on: the bytes before that block are the
     // same, and its last block decodes to the end of this one over seams that look right. In a picture of three rows
     // the block holds less than a row of MCUs; in a narrow one it holds three rows, of four MCUs each.
-    constexpr int kMcu = 16;
     constexpr int kBrighter = 12;
     const Crop cases[] = {{.width = 800, .height = 48}, {.width = 64, .height = 480}};
     BlockNumber at = 0;
@@ -202,25 +225,7 @@ TEST_F(JpegReassemblyTest, ASmallPictureIsNotCompletedByAnotherPicturesTail) {
         Bytes& ownBlocks = files_.emplace_back(own);
         padTo(ownBlocks, kBlock);
         const int64_t last = blocksOf(ownBlocks) - 1;
-
-        JpegDecoderState state;
-        JpegDecodeStatus status;
-        ASSERT_TRUE(decodeJpegBuffer(state, ByteView(own).slice(0, last * kBlock), status));
-        // The MCU that the block boundary cuts stays as it is.
-        const int firstBrighter = static_cast<int>(status.mcusDecoded) + 1;
-        const int perRow = (crop.width + kMcu - 1) / kMcu;
-        Bytes painted = pixels;
-        const size_t samples = painted.size() - static_cast<size_t>(crop.width * crop.height * 3);
-        for (int y = 0; y < crop.height; ++y) {
-            for (int x = 0; x < crop.width; ++x) {
-                if (y / kMcu * perRow + x / kMcu < firstBrighter) continue;
-                for (size_t c = 0; c < 3; ++c) {
-                    uint8_t& sample = painted[samples + static_cast<size_t>(y * crop.width + x) * 3 + c];
-                    sample = static_cast<uint8_t>(std::min(255, sample + kBrighter));
-                }
-            }
-        }
-        const Bytes other = encodeJpeg(painted, "-quality 92");
+        const Bytes other = encodeJpeg(brighterFromBlock(pixels, crop, own, last, kBrighter), "-quality 92");
         Bytes& otherBlocks = files_.emplace_back(other);
         padTo(otherBlocks, kBlock);
         ASSERT_EQ(blocksOf(otherBlocks), last + 1);
@@ -241,31 +246,14 @@ TEST_F(JpegReassemblyTest, DataThatFollowsOnTheMediumButBeginsAnotherPictureProv
     // The block after the header holds the end of another picture, the same but brighter from that block on. Its
     // seam scores above threshold_low and is far rougher than the joins beside it: it is taken, as the best there
     // is, but being next on the medium proves nothing.
-    constexpr int kMcu = 16;
     constexpr int kBrighter = 24;
     const Crop crop{.width = 800, .height = 480};
     const Bytes pixels = cropPhoto(scoringPhotos()[3], crop, 4);
     Bytes& own = files_.emplace_back(encodeJpeg(pixels, "-quality 92"));
     padTo(own, kBlock);
     const int64_t last = blocksOf(own) - 1;
-
-    JpegDecoderState state;
-    JpegDecodeStatus status;
-    ASSERT_TRUE(decodeJpegBuffer(state, ByteView(own).slice(0, last * kBlock), status));
-    const int firstBrighter = static_cast<int>(status.mcusDecoded) + 1;
-    const int perRow = crop.width / kMcu;
-    Bytes painted = pixels;
-    const size_t samples = painted.size() - static_cast<size_t>(crop.width * crop.height * 3);
-    for (int y = 0; y < crop.height; ++y) {
-        for (int x = 0; x < crop.width; ++x) {
-            if (y / kMcu * perRow + x / kMcu < firstBrighter) continue;
-            for (size_t c = 0; c < 3; ++c) {
-                uint8_t& sample = painted[samples + static_cast<size_t>(y * crop.width + x) * 3 + c];
-                sample = static_cast<uint8_t>(std::min(255, sample + kBrighter));
-            }
-        }
-    }
-    Bytes& other = files_.emplace_back(encodeJpeg(painted, "-quality 92"));
+    Bytes& other =
+        files_.emplace_back(encodeJpeg(brighterFromBlock(pixels, crop, own, last, kBrighter), "-quality 92"));
     padTo(other, kBlock);
     ASSERT_EQ(blocksOf(other), last + 1);
     ASSERT_EQ(ByteView(own).slice(0, last * kBlock).text(), ByteView(other).slice(0, last * kBlock).text());
