@@ -115,7 +115,7 @@ private:
     /// the medium ends the search only where its seam is the picture's own, so that a better one elsewhere can win.
     bool beginsForeignTailNext(const Fragment& fragment) const {
         return decoder_.reachedScan() && path_.getLastFragment()->blockRange().isFollowedBy(fragment.blockRange()) &&
-               context_.joinsForeignTail(path_, fragment, decoder_.mcusDecoded());
+               context_.joinsForeignTail(path_, fragment, decoder_.mcusDecoded(), SeamDoubt::Scored);
     }
 
     /// Nothing for a fragment whose score cannot matter.

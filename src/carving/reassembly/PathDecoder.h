@@ -59,8 +59,8 @@ public:
     /// Keeps the seams between MCUs and those above them from row `row` of MCUs on, for `seamContrast`, and lets go
     /// of those above it. Rows that have passed before the first call are not kept.
     void keepSeamsFrom(uint32_t row);
-    /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once its rows are kept
-    /// and whole (see `jpeg::JpegOutputBuffer::seamContrast`).
+    /// How the seam that MCU `mcu` begins compares with the picture's joins around it, once its rows are kept and
+    /// whole (see `jpeg::JpegOutputBuffer::seamContrast`).
     [[nodiscard]] std::optional<jpeg::SeamContrast> seamContrast(uint32_t mcu) const;
 
 private:

@@ -31,9 +31,10 @@ struct SearchContext {
         return setting < 0 ? candidateShare : std::min<int64_t>(setting, candidateShare);
     }
 
-    /// Whether another picture's tail begins where the path joins `candidate`, which follows it on the medium.
+    /// Whether another picture's tail begins where the path joins `candidate`, which follows it on the medium, for a
+    /// join that `doubt` made worth weighing.
     [[nodiscard]] bool joinsForeignTail(const Path& path, const Fragment& candidate, uint32_t joinMcu,
-                                        SeamDoubt doubt = SeamDoubt::Scored) const {
+                                        SeamDoubt doubt) const {
         return foreignTails.joinsForeignTail(path, candidate, pool.fullSet(), joinMcu, doubt);
     }
 

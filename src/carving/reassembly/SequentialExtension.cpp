@@ -109,8 +109,8 @@ private:
         size_t weighed = 0;
         for (const RoughSeam& rough : pending_) {
             const auto contrast = decoder_.seamContrast(rough.seam.mcu);
-            // Two rows below it, a seam that still has no contrast was too near the join for the kept seams.
-            if (!contrast && !atEnd && rough.seam.mcu / perRow + 2 > rows) break;
+            // A seam that gets no contrast from the kept seams was too near the join for them.
+            if (!contrast && !atEnd && mayYetBeWeighed(rough.seam.mcu, perRow, rows)) break;
             if (!contrast) nearJoin_.push_back(rough);
             if (contrast && !firstForeign_ && isForeignSeam(*contrast, rough.seam.doubt)) firstForeign_ = rough.index;
             ++weighed;
@@ -118,7 +118,7 @@ private:
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(weighed));
         // The row above the first seam still to be weighed, or above the row in progress.
         const uint32_t needed = pending_.empty() ? rows : pending_.front().seam.mcu / perRow;
-        decoder_.keepSeamsFrom(std::max<uint32_t>(needed, 1) - 1);
+        decoder_.keepSeamsFrom(firstRowToKeepFor(needed));
     }
 
     const SearchContext& context_;

@@ -70,8 +70,7 @@ void BreakDetector::measureSuspectSeams() {
     size_t measured = 0;
     for (const Seam& seam : suspectSeams_) {
         const auto contrast = scorer_.seamContrast(seam.mcu);
-        // Two rows below it, a seam that still has no contrast never will.
-        if (!contrast && seam.mcu / perRow + 2 > decodedRows) break;
+        if (!contrast && mayYetBeWeighed(seam.mcu, perRow, decodedRows)) break;
         if (contrast && !foreignSeam_ && isForeignSeam(*contrast, SeamDoubt::Rose)) foreignSeam_ = seam.block;
         ++measured;
     }
@@ -81,7 +80,7 @@ void BreakDetector::measureSuspectSeams() {
     // progress.
     uint32_t needed = std::min(acceptedMcus_, scorer_.getDecodedMcuCount()) / perRow;
     if (!suspectSeams_.empty()) needed = std::min(needed, suspectSeams_.front().mcu / perRow);
-    scorer_.keepSeamsFrom(needed > 0 ? needed - 1 : 0);
+    scorer_.keepSeamsFrom(firstRowToKeepFor(needed));
 }
 
 std::optional<BlockNumber> BreakDetector::breakAtEnd() {

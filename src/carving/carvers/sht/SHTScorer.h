@@ -43,8 +43,8 @@ public:
     /// 0 until the image's size is known.
     [[nodiscard]] virtual uint32_t getMcusPerRow() const = 0;
 
-    /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it, once the rows around
-    /// it are decoded (see `JpegOutputBuffer::seamContrast`); nothing where the scorer cannot tell.
+    /// How the seam that MCU `mcu` begins compares with the picture's joins around it, once the rows around it are
+    /// decoded (see `JpegOutputBuffer::seamContrast`); nothing where the scorer cannot tell.
     [[nodiscard]] virtual std::optional<jpeg::SeamContrast> seamContrast(uint32_t /*mcu*/) const {
         return std::nullopt;
     }

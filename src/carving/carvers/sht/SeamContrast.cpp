@@ -39,10 +39,9 @@ std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(ByteView image, std
         if (perRow == 0) continue;
         for (; next < mcus.size(); ++next) {
             contrasts[next] = state.output->seamContrast(mcus[next]);
-            // Two rows below it, a seam that still has no contrast never will.
-            if (!contrasts[next] && mcus[next] / perRow + 2 > status.mcusDecoded / perRow) break;
+            if (!contrasts[next] && mayYetBeWeighed(mcus[next], perRow, status.mcusDecoded / perRow)) break;
         }
-        if (next < mcus.size()) state.output->keepSeamsFrom(mcus[next] / perRow > 0 ? mcus[next] / perRow - 1 : 0);
+        if (next < mcus.size()) state.output->keepSeamsFrom(firstRowToKeepFor(mcus[next] / perRow));
         if (status.status != JpegStatusCode::NeedsMoreData) break;
     }
     // What the end of the image leaves undecided.

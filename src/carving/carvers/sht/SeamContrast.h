@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,6 +39,17 @@ enum class SeamDoubt {
 /// shows. Below a score of 0.005 a rise is the noise of a smooth picture.
 [[nodiscard]] constexpr bool scoreRisesSharply(double previous, double score) {
     return score > 2 * previous && score > 0.005;
+}
+
+/// Whether the seam that MCU `mcu` begins may still get a contrast, with `decodedRows` rows of MCUs decoded: two rows
+/// below it, a seam that has none never will.
+[[nodiscard]] constexpr bool mayYetBeWeighed(uint32_t mcu, uint32_t mcusPerRow, uint32_t decodedRows) {
+    return mcu / mcusPerRow + 2 > decodedRows;
+}
+
+/// The first row of MCUs whose seams are to be kept for weighing the seams of row `row`: the one above it.
+[[nodiscard]] constexpr uint32_t firstRowToKeepFor(uint32_t row) {
+    return row > 0 ? row - 1 : 0;
 }
 
 /// Decodes `image` from its start until the rows around each of the MCUs `mcus`, in ascending order, are there, and
