@@ -132,16 +132,40 @@ public:
     /// Row Y and its mirror image, row 7 - Y, differ only in the sign of the odd terms.
     template <size_t Y>
     [[gnu::always_inline]] void transformRows(SampleRow& upper, SampleRow& lower) const {
-        const Int32x8 even =
-            multiplyAdd(rows02_, kColumnWeights<0, 2, Y>) + multiplyAdd(rows46_, kColumnWeights<4, 6, Y>);
-        const Int32x8 odd =
-            multiplyAdd(rows13_, kColumnWeights<1, 3, Y>) + multiplyAdd(rows57_, kColumnWeights<5, 7, Y>);
-        const auto samples = Uint64x2(clampToBytes(transformRow(even + odd), transformRow(even - odd)));
+        const auto samples =
+            Uint64x2(clampToBytes(transformRow(columnResults<Y, 1>()), transformRow(columnResults<Y, -1>())));
         storeWord(upper.data(), samples[0]);
         storeWord(lower.data(), samples[1]);
     }
 
+    /// Only those of the two that are not null, each at about half the cost of both.
+    template <size_t Y>
+    [[gnu::always_inline]] void transformRows(SampleRow* upper, SampleRow* lower) const {
+        if (upper && lower) {
+            transformRows<Y>(*upper, *lower);
+        } else if (upper) {
+            transformRow(columnResults<Y, 1>(), *upper);
+        } else if (lower) {
+            transformRow(columnResults<Y, -1>(), *lower);
+        }
+    }
+
 private:
+    /// Of the first pass, for row Y, or with `OddSign` -1 for row 7 - Y.
+    template <size_t Y, int OddSign>
+    [[gnu::always_inline]] Int32x8 columnResults() const {
+        const Int32x8 even =
+            multiplyAdd(rows02_, kColumnWeights<0, 2, Y>) + multiplyAdd(rows46_, kColumnWeights<4, 6, Y>);
+        const Int32x8 odd =
+            multiplyAdd(rows13_, kColumnWeights<1, 3, Y>) + multiplyAdd(rows57_, kColumnWeights<5, 7, Y>);
+        return OddSign > 0 ? even + odd : even - odd;
+    }
+
+    [[gnu::always_inline]] static void transformRow(Int32x8 columnResults, SampleRow& samples) {
+        const Int16x8 row = transformRow(columnResults);
+        storeWord(samples.data(), Uint64x2(clampToBytes(row, row))[0]);
+    }
+
     [[gnu::always_inline]] static Int16x8 transformRow(Int32x8 columnResults) {
         const Int16x8 terms = narrow(descale(columnResults, kColumnShift));
         const Int32x8 results =
@@ -178,21 +202,18 @@ bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block) {
     return isMild(dequant, block) || transformAnyBlock(dequant.latchedQuant, block, samples);
 }
 
-bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top, SampleRow& bottom,
+bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow* top, SampleRow* bottom,
                      SampleRow* second) {
     if (isMild(dequant, block)) {
         const MildBlock mild(dequant, block);
         mild.transformRows<0>(top, bottom);
-        if (second) {
-            SampleRow seventh;
-            mild.transformRows<1>(*second, seventh);
-        }
+        mild.transformRows<1>(second, nullptr);
         return true;
     }
     SampleBlock samples;
     if (!transformAnyBlock(dequant.latchedQuant, block, samples)) return false;
-    top = samples.front();
-    bottom = samples.back();
+    if (top) *top = samples.front();
+    if (bottom) *bottom = samples.back();
     if (second) *second = samples[1];
     return true;
 }

@@ -22,9 +22,9 @@ struct Dequantizer {
 /// The same test alone, which for nearly every block of a photograph takes no transform at all.
 [[nodiscard]] bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block);
 
-/// The same test, but only the first and the last row of samples, at a fraction of the cost; and, unless it is null,
-/// the second row.
-[[nodiscard]] bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow& top,
-                                   SampleRow& bottom, SampleRow* second = nullptr);
+/// The same test, and of the first, the last and the second row of samples those that are not null, at a fraction of
+/// the cost.
+[[nodiscard]] bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow* top,
+                                   SampleRow* bottom, SampleRow* second = nullptr);
 
 }  // namespace Reassembly::jpeg

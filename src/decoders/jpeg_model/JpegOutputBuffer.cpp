@@ -1,15 +1,15 @@
 #include "decoders/jpeg_model/JpegOutputBuffer.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
+
+#include "decoders/jpeg_model/Simd.h"
 
 namespace Reassembly::jpeg {
 namespace {
 
 int32_t sumOfDifferences(const SampleRow& a, const SampleRow& b) {
-    int32_t sum = 0;
-    for (size_t i = 0; i < kBlockSide; ++i) sum += std::abs(a[i] - b[i]);
-    return sum;
+    return static_cast<int32_t>(simd::sumOfAbsoluteDifferences(a.data(), b.data()));
 }
 
 SampleRow columnOf(const SampleBlock& samples, size_t x) {
@@ -31,6 +31,16 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
             ceilDiv(frame.height * frame.components[block.component].vSampling, frame.maxVSampling);
         const uint32_t firstRow = ((scan.mcuRows - 1) * block.rows + block.row) * kBlockSide;
         lastRowHasSecond_[i] = firstRow + 1 < componentRows;
+    }
+}
+
+// Cleared in one go, the rows would be left to a string instruction, which takes long to start.
+JpegOutputBuffer::Edges::Edges() {
+#pragma GCC unroll 10
+    for (size_t i = 0; i < kMaxBlocksInMcu; ++i) {
+        std::memset(&top[i], 0, sizeof top[i]);
+        std::memset(&bottom[i], 0, sizeof bottom[i]);
+        std::memset(&second[i], 0, sizeof second[i]);
     }
 }
 
@@ -90,10 +100,11 @@ JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoef
         if (isPadding(block, next_)) continue;
         const Dequantizer& dequant = frame.components[block.component].dequant;
         if (!planes_) {
-            const bool isRead = (needsTop && block.onTopEdge()) || (needsBottom && block.onBottomEdge());
-            SampleRow* second = needsSecond && block.onTopEdge() ? &edges.second[i] : nullptr;
-            const bool isSound = isRead ? inverseDctEdges(dequant, blocks[i], edges.top[i], edges.bottom[i], second)
-                                        : isInRange(dequant, blocks[i]);
+            SampleRow* top = needsTop && block.onTopEdge() ? &edges.top[i] : nullptr;
+            SampleRow* bottom = needsBottom && block.onBottomEdge() ? &edges.bottom[i] : nullptr;
+            SampleRow* second = needsSecond && top ? &edges.second[i] : nullptr;
+            const bool isSound = top || bottom ? inverseDctEdges(dequant, blocks[i], top, bottom, second)
+                                               : isInRange(dequant, blocks[i]);
             if (!isSound) return JpegStatusCode::SampleOutOfRange;
             continue;
         }

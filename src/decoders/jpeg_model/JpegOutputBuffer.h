@@ -63,12 +63,14 @@ private:
         uint32_t column = 0;
         uint32_t row = 0;
     };
-    /// The first and the last row of samples of each block of an MCU.
+    /// The first and the last row of samples of each block of an MCU, where they are read; all zeros elsewhere.
     struct Edges {
-        std::array<SampleRow, kMaxBlocksInMcu> top = {};
-        std::array<SampleRow, kMaxBlocksInMcu> bottom = {};
+        Edges();
+
+        std::array<SampleRow, kMaxBlocksInMcu> top;
+        std::array<SampleRow, kMaxBlocksInMcu> bottom;
         /// The second row, of blocks on the top edge, while the seams above them are kept.
-        std::array<SampleRow, kMaxBlocksInMcu> second = {};
+        std::array<SampleRow, kMaxBlocksInMcu> second;
     };
 
     [[nodiscard]] bool isPadding(const McuBlock& block, McuPosition mcu) const;

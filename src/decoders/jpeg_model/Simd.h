@@ -105,6 +105,19 @@ inline Int16x8 narrow(Int32x8 a) {
 #endif
 }
 
+/// The sum of the absolute differences between the eight bytes at `a` and those at `b`.
+inline uint32_t sumOfAbsoluteDifferences(const uint8_t* a, const uint8_t* b) {
+#ifdef __SSE2__
+    const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(left, right)));
+#else
+    uint32_t sum = 0;
+    for (int i = 0; i < 8; ++i) sum += a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+    return sum;
+#endif
+}
+
 /// The numbers of `a`, then those of `b`, clamped to 0..255.
 inline Uint8x16 clampToBytes(Int16x8 a, Int16x8 b) {
 #ifdef __SSE2__

@@ -48,7 +48,7 @@ TEST(InverseDct, RefusesTheLargestCoefficients) {
         SampleBlock samples;
         EXPECT_FALSE(inverseDct(uniformSteps(UINT16_MAX), block, samples));
         // A product that is 0 in 16 bits.
-        EXPECT_FALSE(inverseDctEdges(uniformSteps(0x8000), block, samples[0], samples[7]));
+        EXPECT_FALSE(inverseDctEdges(uniformSteps(0x8000), block, &samples[0], &samples[7]));
     }
 }
 
@@ -61,11 +61,7 @@ TEST(InverseDct, FollowsTheDefinitionUpToTheLimit) {
         for (int i = 0; i < 3; ++i) block[random() % kBlockSize] = static_cast<int16_t>(random() % 6000 - 3000);
 
         SampleBlock samples;
-        SampleRow top;
-        SampleRow bottom;
         const bool inRange = inverseDct(dequant, block, samples);
-        ASSERT_EQ(inverseDctEdges(dequant, block, top, bottom), inRange);
-        ASSERT_TRUE(!inRange || (top == samples.front() && bottom == samples.back()));
 
         double largest = 0;
         for (int i = 0; i < 64; ++i) {
@@ -75,6 +71,34 @@ TEST(InverseDct, FollowsTheDefinitionUpToTheLimit) {
             ASSERT_NEAR(samples[i / 8][i % 8], std::clamp(exact + 128, 0.0, 255.0), 1) << round;
         }
         ASSERT_TRUE(inRange ? largest < 1026 : largest > 1022) << round;
+    }
+}
+
+// Blocks of every kind, from empty to dense and from mild to out of range, with each choice of rows.
+TEST(InverseDct, EdgesAreRowsOfTheWholeTransform) {
+    QuantTable steps;
+    for (size_t i = 0; i < kBlockSize; ++i) steps[i] = static_cast<uint16_t>(1 + i % kBlockSide + i / kBlockSide * 3);
+    const Dequantizer dequant(steps);
+    std::mt19937 random(2);
+    for (int round = 0; round < 2000; ++round) {
+        CoefficientBlock block = {};
+        const int spread = 1 << (round % 12);
+        for (size_t i = 0, count = random() % kBlockSize; i < count; ++i)
+            block[random() % kBlockSize] = static_cast<int16_t>(static_cast<int>(random() % (2 * spread)) - spread);
+
+        SampleBlock samples;
+        const bool inRange = inverseDct(dequant, block, samples);
+        ASSERT_EQ(isInRange(dequant, block), inRange) << round;
+        for (int chosen = 1; chosen < 8; ++chosen) {
+            std::array<SampleRow, 3> rows = {};
+            const auto row = [&](int which) { return (chosen >> which & 1) != 0 ? &rows[which] : nullptr; };
+            ASSERT_EQ(inverseDctEdges(dequant, block, row(0), row(1), row(2)), inRange) << round;
+            if (!inRange) continue;
+            const std::array<SampleRow, 3> expected = {samples[0], samples[kBlockSide - 1], samples[1]};
+            for (int which = 0; which < 3; ++which) {
+                ASSERT_EQ(rows[which], row(which) ? expected[which] : SampleRow{}) << round << " " << chosen;
+            }
+        }
     }
 }
 
