@@ -120,6 +120,8 @@ private:
 
     /// Nothing for a fragment whose score cannot matter.
     std::optional<Entry> scoreOf(const Fragment& fragment) {
+        // Text continues no image data, whatever the limit; it is told without a decode.
+        if (decoder_.reachedScan() && context_.pool.beginsWithText(fragment)) return std::nullopt;
         if (trials_.isMisfit(fragment.id())) return std::nullopt;
         if (const auto known = trials_.scoreOf(fragment.id())) return Entry{{&fragment, *known}};
         if (const auto known = trials_.pendingScoreOf(fragment.id()))

@@ -1,11 +1,27 @@
 #include "carving/reassembly/FragmentPool.h"
 
+#include <algorithm>
+
+#include "carving/classify/HeuristicsMgmt.h"
 #include "utils/Diagnostics.h"
 
 namespace Reassembly {
 namespace {
 
 constexpr int kNearSuccessors = 4;
+/// As the classifier counts language: letters, blanks, line ends, commas and full stops.
+constexpr double kLeastLanguagePercent = 67;
+
+/// Entropy-coded data of a picture spreads over all byte values; even a flat region is coded as a few repeated
+/// patterns, with high bytes or zeros among them. A whole block of printable characters that reads as language is
+/// text.
+bool isTextBlock(ByteView bytes) {
+    const auto isPrintable = [](uint8_t byte) {
+        return (byte >= 0x20 && byte < 0x7F) || (byte >= 0x09 && byte <= 0x0D);
+    };
+    return !bytes.empty() && std::ranges::all_of(bytes, isPrintable) &&
+           HeuristicsMgmt::languagePercent(HeuristicsMgmt::computeHistogram(bytes)) >= kLeastLanguagePercent;
+}
 
 template <class Record>
 void addSingleBlocks(const RecordSet<Record>& records, FragmentPool::Set& set) {
@@ -36,6 +52,11 @@ bool FragmentPool::collectFragments(const BinSet& bins) {
     distanceSet_.insert(jpegBin->fragments().begin(), jpegBin->fragments().end());
     distanceSet_.insert(jpegBin->footers().begin(), jpegBin->footers().end());
     fullSet_.insert(distanceSet_.begin(), distanceSet_.end());
+    for (const Fragment* fragment : distanceSet_) {
+        if (!fragment->blocks().empty() && isTextBlock(fragment->blocks().front()->buffer())) {
+            textFragments_.insert(fragment);
+        }
+    }
     buildNearSet(*jpegBin);
     return true;
 }

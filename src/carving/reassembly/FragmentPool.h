@@ -2,6 +2,7 @@
 
 #include <set>
 #include <span>
+#include <unordered_set>
 
 #include "carving/collation/Bin.h"
 
@@ -28,6 +29,11 @@ public:
     /// What a piece may consist of: the distance set, and the single blocks that were taken for something else.
     [[nodiscard]] const Set& fullSet() const { return fullSet_; }
 
+    /// Whether the fragment begins with a block of plain text, which no picture's image data is. Such runs come into
+    /// the JPEG bin where it is the only bin open for them, though no photograph continues there; before the image
+    /// data they may still be a header's XMP packet.
+    [[nodiscard]] bool beginsWithText(const Fragment& fragment) const { return textFragments_.contains(&fragment); }
+
     /// Puts the next few fragments after this one into the near set.
     void addNearSuccessors(const Fragment& fragment);
     /// Takes what a path has gained out of all three sets.
@@ -39,6 +45,7 @@ private:
     Set distanceSet_;
     Set nearSet_;
     Set fullSet_;
+    std::unordered_set<const Fragment*> textFragments_;
 };
 
 }  // namespace Reassembly

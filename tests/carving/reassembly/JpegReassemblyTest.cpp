@@ -10,6 +10,7 @@
 #include "support/DiagnosticCapture.h"
 #include "support/Photos.h"
 #include "support/TempStore.h"
+#include "support/cards/CameraPhotos.h"
 
 namespace Reassembly::test {
 namespace {
@@ -171,6 +172,36 @@ TEST_F(JpegReassemblyTest, LooksOnlyWhereTheSettingsAndExclusionsAllow) {
     settings = {};
     settings.max_fragments_backward_search = 0;
     EXPECT_FALSE(completes());
+}
+
+TEST_F(JpegReassemblyTest, TextIsNeverTriedAsImageData) {
+    // Text comes into the JPEG bin where no bin of its own is open. Decoded as image data it may fit the loosest
+    // limits, but no photograph continues in it.
+    settings.threshold_ignore_match = settings.threshold_sequential = settings.threshold_low = 1;
+    const Bytes text = prose(4 * kBlock);
+    const BlockRange start = header(a, 8, 0);
+    piece(text, 0, 4, 100);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start}, false);
+
+    // Before the image data, text is an XMP packet's, and its structure shows the join.
+    settings = {};
+    Bytes& camera = files_.emplace_back(asFromCamera({a, a})[1]);
+    padTo(camera, kBlock);
+    // The first piece ends inside the packet, and the second begins with its text.
+    const auto inXmp = [&](int64_t block) { return std::string_view(segmentHolding(camera, block * kBlock)) == "XMP"; };
+    int64_t cut = 1;
+    while (cut < blocksOf(camera) && !inXmp(cut)) ++cut;
+    ASSERT_TRUE(inXmp(cut + 1));
+    jpegs = Bin{0, FileType::Jpeg};
+    const BlockRange metadata = header(camera, cut, 1000);
+    const BlockRange rest = piece(camera, cut, kToTheEnd, 2000);
+    ASSERT_EQ(run(), Finished);
+    const auto record = recordAt(metadata);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->flags.has(RecordFlag::LayoutIntact));
+    ASSERT_EQ(record->layout.size(), 2);
+    EXPECT_EQ(record->layout[1].first(), rest.first());
 }
 
 TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocksButNotAJoin) {
