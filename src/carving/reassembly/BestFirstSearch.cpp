@@ -53,6 +53,7 @@ void BestFirstSearch::start(PathState& state) {
     if (decoder) {
         context_.memo.keepDecoder(*state.path->getHeader(), *decoder);
         state.candidates = findCandidates(context_, *state.path, *decoder);
+        noteFollowingCandidate(state, *decoder);
     }
     if (isInterrupted()) return;
 
@@ -109,13 +110,37 @@ bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
 void BestFirstSearch::searchAgain(PathState& state) {
     const PathDecoder* decoder = decodePath(state);
     state.candidates.clear();
-    if (decoder) state.candidates = findCandidates(context_, *state.path, *decoder);
+    if (decoder) {
+        state.candidates = findCandidates(context_, *state.path, *decoder);
+        noteFollowingCandidate(state, *decoder);
+    }
     if (!isInterrupted()) bidOrFinish(state);
+}
+
+/// A fragment that follows the path on the medium needs no seam to be believed, unless its pixels show it to be
+/// another picture's tail; the extension takes it over a seam as rough as `threshold_sequential` and its padding.
+void BestFirstSearch::noteFollowingCandidate(PathState& state, const PathDecoder& decoder) {
+    const JpegReassemblySettings& settings = context_.settings;
+    const Fragment& last = *state.path->getLastFragment();
+    state.followsOnMedium = nullptr;
+    for (const ReassemblyCandidate& candidate : state.candidates) {
+        if (!last.blockRange().isFollowedBy(candidate.fragment->blockRange())) continue;
+        const bool isTaken = candidate.score <= settings.threshold_sequential + settings.padding_sequential;
+        const bool mayBeForeign = decoder.reachedScan() && candidate.score > settings.threshold_low;
+        if (isTaken && !(mayBeForeign && context_.joinsForeignTail(*state.path, *candidate.fragment,
+                                                                   decoder.mcusDecoded(), SeamDoubt::Rose))) {
+            state.followsOnMedium = candidate.fragment;
+        }
+        return;
+    }
 }
 
 void BestFirstSearch::bidOrFinish(PathState& state) {
     if (state.candidates.empty()) return finish(state);
-    bids_.push({state.candidates.back(), &state});
+    const ReassemblyCandidate& candidate = state.candidates.back();
+    const bool mayShowJoin =
+        candidate.fragment == state.followsOnMedium || candidate.score <= context_.settings.threshold_low;
+    bids_.push({candidate, &state, mayShowJoin});
     state.candidates.pop_back();
     if (keptDecoders_ > kMostKeptDecoders) dropDecoder(state);
 }

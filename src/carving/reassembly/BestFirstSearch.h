@@ -27,15 +27,23 @@ private:
         int32_t calls = 0;
         /// Every join of the path is shown to hold, and no block of it is in doubt.
         bool isShown = true;
+        /// The candidate that follows the path on the medium, when its seam is good enough for the extension to take
+        /// it and is not the beginning of another picture's tail; null when there is none.
+        const Fragment* followsOnMedium = nullptr;
     };
 
     struct Bid {
         ReassemblyCandidate candidate;
         PathState* state;
+        /// The join can be shown to hold: the candidate follows the path on the medium, or its seam is good enough.
+        bool mayShowJoin;
 
-        /// The lowest score is served first, and of equal ones the earlier header's.
+        /// Bids that may show their join are served first, so that a header which likes a fragment from elsewhere
+        /// over a seam that can prove nothing does not take the next cluster of a photo that its carver broke at a
+        /// rough seam of its own. Then the lowest score is served first, and of equal ones the earlier header's.
         bool operator<(const Bid& other) const {
-            return std::tie(other.candidate.score, other.state) < std::tie(candidate.score, state);
+            return std::tie(mayShowJoin, other.candidate.score, other.state) <
+                   std::tie(other.mayShowJoin, candidate.score, state);
         }
     };
 
@@ -44,6 +52,7 @@ private:
     void serve(const Bid& bid);
     bool extend(PathState& state, const Fragment& candidate);
     void searchAgain(PathState& state);
+    void noteFollowingCandidate(PathState& state, const PathDecoder& decoder);
     void bidOrFinish(PathState& state);
     void finish(PathState& state);
 

@@ -335,6 +335,19 @@ TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
     expectRecord(copy, true);
 }
 
+TEST_F(JpegReassemblyTest, APieceGoesToThePhotoThatItFollowsBeforeAJoinThatProvesNothing) {
+    // A copy of the photo's first blocks lies earlier on the medium, as in a cache that holds a picture twice, and
+    // likes the photo's next block exactly as well, over a seam that cannot show its join here: the photo, which the
+    // medium shows the block to continue, must not lose it to the copy, which it would leave with nothing to prove.
+    settings.threshold_low = 0;
+    const BlockRange copy = header(a, 8, 0);
+    const BlockRange start = header(a, 8, 300);
+    const BlockRange rest = piece(a, 8, kToTheEnd, 308);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({{start.first(), rest.last()}}, true);
+    expectRecord({copy}, false);
+}
+
 TEST_F(JpegReassemblyTest, ACandidateThatFitsButDoesNotDecodeToItsEndIsNeverTaken) {
     // The copy's rows fit as well as the photo's own, for they are the same, until a marker cuts it short four blocks
     // on. With one call, taking it would cost the photo.
