@@ -16,9 +16,8 @@ HuffmanTable::Entry makeEntry(uint32_t code, int length, uint8_t symbol, bool ne
     const bool endsBand = size == 0 && run != kLongestRun;
     // A negative value is stored as value + 2^size - 1 (T.81 F.2.2.1).
     const uint32_t excess = (code << size) + (negative ? (1U << size) - 1 : 0);
-    return {.length = static_cast<uint8_t>(length + size),
-            .run = static_cast<uint8_t>(endsBand ? HuffmanTable::kEndOfBand + run : run),
-            .bias = static_cast<uint16_t>(0 - excess)};
+    return {static_cast<uint8_t>(length + size), static_cast<uint8_t>(endsBand ? HuffmanTable::kEndOfBand + run : run),
+            static_cast<uint16_t>(0 - excess)};
 }
 
 }  // namespace

@@ -29,12 +29,21 @@ public:
     /// Added to the run of a symbol that ends the band, which carries any position past the end of the block.
     static constexpr uint8_t kEndOfBand = 64;
 
-    struct Entry {
-        /// Of code and value together. 0 when there is no such code.
-        uint8_t length = 0;
-        uint8_t run = 0;
+    /// One word, which a decoder loads at once: the length comes first, so that a shift by the word is one by it.
+    class Entry {
+    public:
+        constexpr Entry() = default;
+        constexpr Entry(uint8_t length, uint8_t run, uint16_t bias)
+            : word_(length | uint32_t{run} << 8 | uint32_t{bias} << 16) {}
+
+        /// Of code and value together, at most 31. 0 when there is no such code.
+        [[nodiscard]] int length() const { return static_cast<int>(word_ & 0xFF); }
+        [[nodiscard]] uint8_t run() const { return static_cast<uint8_t>(word_ >> 8); }
         /// The constant, modulo 2^16.
-        uint16_t bias = 0;
+        [[nodiscard]] uint16_t bias() const { return static_cast<uint16_t>(word_ >> 16); }
+
+    private:
+        uint32_t word_ = 0;
     };
 
     /// Null when the counts describe no prefix code, or a DC symbol is no size.

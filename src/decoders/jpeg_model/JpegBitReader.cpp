@@ -9,6 +9,7 @@ JpegBitReader JpegBitReader::filledBytewise(JpegBitReader reader, JpegByteSource
             if (bytes.empty()) break;
             reader.next_ = bytes.data();
             reader.end_ = bytes.data() + bytes.size();
+            reader.wordEnd_ = bytes.size() >= kWordBytes ? reader.end_ - (kWordBytes - 1) : reader.next_;
         }
         reader.buffer_ |= uint64_t{*reader.next_++} << (kLastByteAt - reader.count_);
     }

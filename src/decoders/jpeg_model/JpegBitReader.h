@@ -17,7 +17,7 @@ public:
     static constexpr int kFilledBits = 48;
 
     void fill(JpegByteSource& source) {
-        if (end_ - next_ >= kWordBytes) [[likely]] {
+        if (next_ < wordEnd_) [[likely]] {
             // Bits of a byte that fits only in part are put in again, in the same place, by the next fill.
             buffer_ |= loadWord(next_) >> count_;
             next_ += static_cast<unsigned>(63 - count_) / 8;
@@ -30,13 +30,14 @@ public:
     /// The coming bits, the first in the top place.
     [[nodiscard]] uint64_t peek() const { return buffer_; }
 
-    /// Both take 1 to 32 bits from the buffer.
+    /// Both take 1 to 32 bits from the buffer. A shift instruction masks its count as they do, so that the compiler
+    /// need not: it can shift by a word whose low bits are the count, and by its negation for 64 - count.
     void skipBits(int count) {
-        buffer_ <<= count;
+        buffer_ <<= count & kShiftMask;
         count_ -= count;
     }
     uint32_t getBits(int count) {
-        const auto value = static_cast<uint32_t>(buffer_ >> (64 - count));
+        const auto value = static_cast<uint32_t>(buffer_ >> ((64 - count) & kShiftMask));
         skipBits(count);
         return value;
     }
@@ -54,6 +55,7 @@ public:
 private:
     static constexpr int kWordBytes = sizeof(uint64_t);
     static constexpr int kLastByteAt = 56;
+    static constexpr int kShiftMask = 63;
 
     static uint64_t loadWord(const uint8_t* bytes) {
         uint64_t word = 0;
@@ -68,6 +70,8 @@ private:
     int count_ = 0;
     const uint8_t* next_ = nullptr;
     const uint8_t* end_ = nullptr;
+    /// Below it a whole word can be loaded, up to `end_`. A single comparison with it spares the fill a subtraction.
+    const uint8_t* wordEnd_ = nullptr;
 };
 
 }  // namespace Reassembly::jpeg

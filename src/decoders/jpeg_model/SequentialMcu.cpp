@@ -16,10 +16,11 @@ void clear(CoefficientBlock& block) {
 // This is the innermost loop of carving and reassembly. The two symbols without a value need no case of their own:
 // they store a 0 where there is one already, and the one that ends the block moves `k` past its end.
 void decodeAcCoefficients(SymbolReader& reader, const HuffmanTable& table, CoefficientBlock& block) {
-    for (size_t k = 1; k <= kLastCoefficient; ++k) {
+    // The zigzag position, as a place in the table that maps it to the natural one.
+    for (const uint8_t* position = &kNaturalOrder[1]; position <= &kNaturalOrder[kLastCoefficient]; ++position) {
         const Symbol symbol = reader.decodeSymbol(table);
-        k += symbol.run;
-        block[kNaturalOrder[k]] = symbol.value;
+        position += symbol.run;
+        block[*position] = symbol.value;
     }
 }
 

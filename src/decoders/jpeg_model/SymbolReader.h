@@ -29,11 +29,11 @@ public:
         // Enough bits are left from the last fill for the look-up, which therefore need not wait for this one.
         HuffmanTable::Entry entry = table.findShort(bits_.peek());
         bits_.fill(source_);
-        if (entry.length == 0) [[unlikely]] {
+        if (entry.length() == 0) [[unlikely]] {
             entry = table.findLong(bits_.peek());
-            if (entry.length == 0) return skipBadCode();
+            if (entry.length() == 0) return skipBadCode();
         }
-        return {.run = entry.run, .value = static_cast<int16_t>(bits_.getBits(entry.length) + entry.bias)};
+        return {.run = entry.run(), .value = static_cast<int16_t>(bits_.getBits(entry.length()) + entry.bias())};
     }
 
     /// 0 to 16 bits.
