@@ -1,5 +1,7 @@
 #include "carving/reassembly/BestFirstSearch.h"
 
+#include <utility>
+
 #include "carving/collation/StoreRecords.h"
 #include "carving/reassembly/SequentialExtension.h"
 
@@ -53,7 +55,7 @@ void BestFirstSearch::start(PathState& state) {
     if (decoder) {
         context_.memo.keepDecoder(*state.path->getHeader(), *decoder);
         state.candidates = findCandidates(context_, *state.path, *decoder);
-        noteFollowingCandidate(state, *decoder);
+        weighJoins(state, *decoder);
     }
     if (isInterrupted()) return;
 
@@ -63,6 +65,7 @@ void BestFirstSearch::start(PathState& state) {
     if (isHopeless) {
         state.path->setOpen(false);
         state.candidates.clear();
+        state.mayShowJoin.clear();
     }
     bidOrFinish(state);
 }
@@ -110,38 +113,51 @@ bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
 void BestFirstSearch::searchAgain(PathState& state) {
     const PathDecoder* decoder = decodePath(state);
     state.candidates.clear();
+    state.mayShowJoin.clear();
     if (decoder) {
         state.candidates = findCandidates(context_, *state.path, *decoder);
-        noteFollowingCandidate(state, *decoder);
+        weighJoins(state, *decoder);
     }
     if (!isInterrupted()) bidOrFinish(state);
 }
 
-/// A fragment that follows the path on the medium needs no seam to be believed, unless its pixels show it to be
-/// another picture's tail; the extension takes it over a seam as rough as `threshold_sequential` and its padding.
-void BestFirstSearch::noteFollowingCandidate(PathState& state, const PathDecoder& decoder) {
-    const JpegReassemblySettings& settings = context_.settings;
-    const Fragment& last = *state.path->getLastFragment();
-    state.followsOnMedium = nullptr;
+void BestFirstSearch::weighJoins(PathState& state, const PathDecoder& decoder) {
+    state.mayShowJoin.clear();
     for (const ReassemblyCandidate& candidate : state.candidates) {
-        if (!last.blockRange().isFollowedBy(candidate.fragment->blockRange())) continue;
-        const bool isTaken = candidate.score <= settings.threshold_sequential + settings.padding_sequential;
-        const bool mayBeForeign = decoder.reachedScan() && candidate.score > settings.threshold_low;
-        if (isTaken && !(mayBeForeign && context_.joinsForeignTail(*state.path, *candidate.fragment,
-                                                                   decoder.mcusDecoded(), SeamDoubt::Rose))) {
-            state.followsOnMedium = candidate.fragment;
-        }
-        return;
+        state.mayShowJoin.push_back(canShowJoin(*state.path, decoder, candidate));
     }
+}
+
+/// Whether the join of the path with the candidate can be shown to hold, as the extension judges it. A fragment that
+/// follows the path on the medium needs no seam, unless its pixels show it to be another picture's tail, and the
+/// extension takes it over a seam as rough as `threshold_sequential` and its padding. One from elsewhere needs a seam
+/// at or below `threshold_low`, and at or below `threshold_fwd` where it brings the image to its end within its first
+/// block or before a whole row of MCUs has followed the join.
+bool BestFirstSearch::canShowJoin(const Path& path, const PathDecoder& decoder,
+                                  const ReassemblyCandidate& candidate) const {
+    const JpegReassemblySettings& settings = context_.settings;
+    const Fragment& fragment = *candidate.fragment;
+    if (path.getLastFragment()->blockRange().isFollowedBy(fragment.blockRange())) {
+        if (candidate.score > settings.threshold_sequential + settings.padding_sequential) return false;
+        return candidate.score <= settings.threshold_low || !decoder.reachedScan() ||
+               !context_.joinsForeignTail(path, fragment, decoder.mcusDecoded(), SeamDoubt::Rose);
+    }
+    if (candidate.score > settings.threshold_low) return false;
+    // Such a seam shows the join unless too little of the image follows it, which is rare enough to be left to the
+    // extension; most candidates that are served score this well.
+    if (candidate.score <= settings.threshold_fwd) return true;
+    PathDecoder trial = decoder;
+    if (!trial.decode(fragment) || !trial.reachedEnd()) return true;
+    const bool weighedRow = trial.mcusDecoded() - decoder.mcusDecoded() >= decoder.mcusPerRow();
+    const int64_t firstBlock = fragment.blocks().empty() ? 0 : std::ssize(fragment.blocks().front()->buffer());
+    return weighedRow && std::cmp_greater(trial.bytesDecoded(), path.getSize() + firstBlock);
 }
 
 void BestFirstSearch::bidOrFinish(PathState& state) {
     if (state.candidates.empty()) return finish(state);
-    const ReassemblyCandidate& candidate = state.candidates.back();
-    const bool mayShowJoin =
-        candidate.fragment == state.followsOnMedium || candidate.score <= context_.settings.threshold_low;
-    bids_.push({candidate, &state, mayShowJoin});
+    bids_.push({state.candidates.back(), &state, state.mayShowJoin.back()});
     state.candidates.pop_back();
+    state.mayShowJoin.pop_back();
     if (keptDecoders_ > kMostKeptDecoders) dropDecoder(state);
 }
 

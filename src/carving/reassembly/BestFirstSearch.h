@@ -27,9 +27,8 @@ private:
         int32_t calls = 0;
         /// Every join of the path is shown to hold, and no block of it is in doubt.
         bool isShown = true;
-        /// The candidate that follows the path on the medium, when its seam is good enough for the extension to take
-        /// it and is not the beginning of another picture's tail; null when there is none.
-        const Fragment* followsOnMedium = nullptr;
+        /// Whether each of the candidates, in their order, may show its join to hold.
+        std::vector<bool> mayShowJoin = {};
     };
 
     struct Bid {
@@ -52,7 +51,9 @@ private:
     void serve(const Bid& bid);
     bool extend(PathState& state, const Fragment& candidate);
     void searchAgain(PathState& state);
-    void noteFollowingCandidate(PathState& state, const PathDecoder& decoder);
+    void weighJoins(PathState& state, const PathDecoder& decoder);
+    [[nodiscard]] bool canShowJoin(const Path& path, const PathDecoder& decoder,
+                                   const ReassemblyCandidate& candidate) const;
     void bidOrFinish(PathState& state);
     void finish(PathState& state);
 

@@ -337,15 +337,27 @@ TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
 
 TEST_F(JpegReassemblyTest, APieceGoesToThePhotoThatItFollowsBeforeAJoinThatProvesNothing) {
     // A copy of the photo's first blocks lies earlier on the medium, as in a cache that holds a picture twice, and
-    // likes the photo's next block exactly as well, over a seam that cannot show its join here: the photo, which the
-    // medium shows the block to continue, must not lose it to the copy, which it would leave with nothing to prove.
-    settings.threshold_low = 0;
-    const BlockRange copy = header(a, 8, 0);
-    const BlockRange start = header(a, 8, 300);
-    const BlockRange rest = piece(a, 8, kToTheEnd, 308);
-    ASSERT_EQ(run(), Finished);
-    expectRecord({{start.first(), rest.last()}}, true);
-    expectRecord({copy}, false);
+    // likes the photo's next block exactly as well, over a seam that cannot show its join: here no seam is good
+    // enough to show one, or the block brings the image to its end and no seam is good enough for that. The photo,
+    // which the medium shows the block to continue, must not lose it to the copy, which it would leave unproven.
+    struct Case {
+        int64_t headerBlocks;
+        double thresholdLow;
+    };
+    const Case cases[] = {{.headerBlocks = 8, .thresholdLow = 0}, {.headerBlocks = blocksOf(a) - 1, .thresholdLow = 1}};
+    BlockNumber at = 0;
+    for (const Case& one : cases) {
+        jpegs = Bin{0, FileType::Jpeg};
+        settings.threshold_low = one.thresholdLow;
+        settings.threshold_fwd = settings.threshold_bwd = 0;
+        const BlockRange copy = header(a, one.headerBlocks, at);
+        const BlockRange start = header(a, one.headerBlocks, at + 300);
+        const BlockRange rest = piece(a, one.headerBlocks, kToTheEnd, start.last() + 1);
+        at += 1000;
+        ASSERT_EQ(run(), Finished);
+        expectRecord({{start.first(), rest.last()}}, true);
+        expectRecord({copy}, false);
+    }
 }
 
 TEST_F(JpegReassemblyTest, ACandidateThatFitsButDoesNotDecodeToItsEndIsNeverTaken) {
