@@ -23,7 +23,7 @@ public:
             next_ += static_cast<unsigned>(63 - count_) / 8;
             count_ |= kLastByteAt;
         } else if (count_ < kFilledBits) {
-            *this = filledBytewise(*this, source);
+            fillBytewise(source);
         }
     }
 
@@ -63,8 +63,20 @@ private:
         return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
     }
 
-    /// By value, so that the caller's reader can stay in registers.
-    static JpegBitReader filledBytewise(JpegBitReader reader, JpegByteSource& source);
+    /// Inline, so that the caller's reader can stay in registers: a call would take it through memory, written field
+    /// by field and read back in vectors, which a processor cannot forward from the writes.
+    void fillBytewise(JpegByteSource& source) {
+        for (; count_ < kLastByteAt; count_ += 8) {
+            if (next_ == end_) {
+                const auto bytes = source.fillBits();
+                if (bytes.empty()) break;
+                next_ = bytes.data();
+                end_ = bytes.data() + bytes.size();
+                wordEnd_ = bytes.size() >= kWordBytes ? end_ - (kWordBytes - 1) : next_;
+            }
+            buffer_ |= uint64_t{*next_++} << (kLastByteAt - count_);
+        }
+    }
 
     uint64_t buffer_ = 0;
     int count_ = 0;
