@@ -80,15 +80,27 @@ std::optional<double> PathDecoder::scoreOnward(const Fragment& fragment, const F
 bool PathDecoder::decodeRest() {
     if (!hasRest()) return true;
     status_.options.noScore = true;
-    return continueJpegDecode(state_, status_) && !isError(status_.status);
+    return continueJpegDecode(state_, status_) && !isError(status_.status) && !runsOnPastItsPicture();
 }
 
 std::optional<double> PathDecoder::decodeScored(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;
     if (!reachedScan()) return decodeInSegments(fragment);
-    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
+    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status) || runsOnPastItsPicture()) {
+        return std::nullopt;
+    }
     return status_.score;
+}
+
+// A picture of one scan ends with its last MCU: what follows it in the same piece is the end marker, after fill or
+// stray bytes. A piece whose data gives the last MCUs and then runs on into a segment, with bytes of its own still
+// unread, is the data of another file that happened to fit the last seam.
+bool PathDecoder::runsOnPastItsPicture() const {
+    const bool isLastScanDone = !state_.multiScan && state_.phase == jpeg::Phase::Markers && state_.output &&
+                                state_.mcuCount == state_.scan.totalMcus();
+    // The first byte of the end marker may end the piece.
+    return isLastScanDone && status_.status == JpegStatusCode::NeedsMoreData && state_.input.remaining() > 1;
 }
 
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {

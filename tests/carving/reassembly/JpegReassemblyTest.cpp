@@ -374,6 +374,27 @@ TEST_F(JpegReassemblyTest, ACandidateThatFitsButDoesNotDecodeToItsEndIsNeverTake
     expectRecord({start, rest}, true);
 }
 
+TEST_F(JpegReassemblyTest, APieceThatRunsOnPastThePictureIsNotItsEnd) {
+    // The same last MCUs, but where the end marker should follow them, a segment of another file begins that the rest
+    // of the piece does not hold. Of equal seams the nearer piece would win. A lone last piece from elsewhere is
+    // taken here without proof.
+    settings.enforce_thresh_footer_fragment = 0;
+    const int64_t last = blocksOf(a) - 1;
+    const auto end = static_cast<ptrdiff_t>(std::string_view(ByteView(a).text()).rfind("\xFF\xD9"));
+    ASSERT_GE(end, last * kBlock);
+    Bytes& runsOn = files_.emplace_back(a);
+    const Bytes comment = {0xFF, 0xFE, 0x7F, 0xFF};
+    std::ranges::copy(comment, runsOn.begin() + end);
+    const Bytes text = prose(runsOn.size() - static_cast<size_t>(end) - comment.size());
+    std::ranges::copy(text, runsOn.begin() + end + std::ssize(comment));
+
+    const BlockRange start = header(a, last, 0);
+    piece(runsOn, last, kToTheEnd, 100);
+    const BlockRange own = piece(a, last, kToTheEnd, 200);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start, own}, false);
+}
+
 TEST_F(JpegReassemblyTest, ClosesWhatCannotBeReassembled) {
     const Bytes progressive = photo(0, "-progressive");
     Bytes longComment = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0x00};
