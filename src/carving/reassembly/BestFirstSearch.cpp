@@ -1,7 +1,5 @@
 #include "carving/reassembly/BestFirstSearch.h"
 
-#include <utility>
-
 #include "carving/collation/StoreRecords.h"
 #include "carving/reassembly/SequentialExtension.h"
 
@@ -139,8 +137,8 @@ bool BestFirstSearch::canShowJoin(const Path& path, const PathDecoder& decoder,
     const Fragment& fragment = *candidate.fragment;
     if (path.getLastFragment()->blockRange().isFollowedBy(fragment.blockRange())) {
         if (candidate.score > settings.threshold_sequential + settings.padding_sequential) return false;
-        return candidate.score <= settings.threshold_low || !decoder.reachedScan() ||
-               !context_.joinsForeignTail(path, fragment, decoder.mcusDecoded(), SeamDoubt::Rose);
+        return !decoder.reachedScan() ||
+               !isForeignNeighbour(context_, path, fragment, candidate.score, decoder.mcusDecoded());
     }
     if (candidate.score > settings.threshold_low) return false;
     // Such a seam shows the join unless too little of the image follows it, which is rare enough to be left to the
@@ -149,8 +147,8 @@ bool BestFirstSearch::canShowJoin(const Path& path, const PathDecoder& decoder,
     PathDecoder trial = decoder;
     if (!trial.decode(fragment) || !trial.reachedEnd()) return true;
     const bool weighedRow = trial.mcusDecoded() - decoder.mcusDecoded() >= decoder.mcusPerRow();
-    const int64_t firstBlock = fragment.blocks().empty() ? 0 : std::ssize(fragment.blocks().front()->buffer());
-    return weighedRow && std::cmp_greater(trial.bytesDecoded(), path.getSize() + firstBlock);
+    return seamShowsJoinAtEnd(settings, path, fragment, candidate.score, weighedRow,
+                              static_cast<int64_t>(trial.bytesDecoded()));
 }
 
 void BestFirstSearch::bidOrFinish(PathState& state) {

@@ -131,6 +131,18 @@ private:
 
 }  // namespace
 
+bool isForeignNeighbour(const SearchContext& context, const Path& path, const Fragment& candidate, double score,
+                        uint32_t joinMcu) {
+    return score > context.settings.threshold_low &&
+           context.joinsForeignTail(path, candidate, joinMcu, SeamDoubt::Rose);
+}
+
+bool seamShowsJoinAtEnd(const JpegReassemblySettings& settings, const Path& path, const Fragment& candidate,
+                        double score, bool weighedRow, int64_t imageSize) {
+    const bool endsInFirstBlock = imageSize <= path.getSize() + firstBlockSize(candidate);
+    return weighedRow && (!endsInFirstBlock || score <= settings.threshold_fwd);
+}
+
 Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
                              const Fragment& candidate) {
     const JpegReassemblySettings& settings = context.settings;
@@ -181,10 +193,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             firstScore = *score;
             joinHolds |= *score <= settings.threshold_sequential;
             joinShown |= *score <= settings.threshold_low;
-            // Data that follows on the medium is the picture's own unless its seam is poor and, by its pixels, the
-            // beginning of another picture's tail: then it is taken, as the best there is, but proves nothing.
-            joinIsForeign = isAdjacent && isImageData && *score > settings.threshold_low &&
-                            context.joinsForeignTail(path, candidate, mcusBeforeJoin, SeamDoubt::Rose);
+            joinIsForeign =
+                isAdjacent && isImageData && isForeignNeighbour(context, path, candidate, *score, mcusBeforeJoin);
         }
         if (isImageData && !firstBlank && holdsBlankBlock(fragment)) firstBlank = run.size();
         const bool spansRow = decoder.mcusDecoded() - mcusBefore >= decoder.mcusPerRow();
@@ -208,14 +218,9 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             const bool needsGoodSeam = settings.enforce_thresh_footer_fragment == 1 && run.size() == 1 && !isAdjacent;
             if (needsGoodSeam && *score > settings.threshold_low) return {};
             const auto imageSize = static_cast<int64_t>(decoder.bytesDecoded());
-            // Only a whole row of MCUs after the join compares all of it with the picture above. A block from
-            // elsewhere that holds the end is like the last block of every other picture, and among many of them one
-            // ends a narrow picture, whose row is a few MCUs, by chance: its one seam must be as good as the fit on
-            // which the search stops looking.
             const bool weighedRow = decoder.mcusDecoded() - mcusBeforeJoin >= decoder.mcusPerRow();
-            const bool endsInFirstBlock = imageSize <= path.getSize() + firstBlockSize(candidate);
             const bool seamShowsJoin =
-                joinShown && weighedRow && (!endsInFirstBlock || firstScore <= settings.threshold_fwd);
+                joinShown && seamShowsJoinAtEnd(settings, path, candidate, firstScore, weighedRow, imageSize);
             return {.fragments = std::move(run),
                     .completesImage = true,
                     .isShown = (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !joinIsForeign &&

@@ -19,6 +19,19 @@ struct Extension {
     int64_t imageSize = 0;
 };
 
+/// Data that follows the path on the medium is the picture's own unless its seam, of `score`, is poor and, by its
+/// pixels, the beginning of another picture's tail: then it may be taken, as the best there is, but proves nothing.
+[[nodiscard]] bool isForeignNeighbour(const SearchContext& context, const Path& path, const Fragment& candidate,
+                                      double score, uint32_t joinMcu);
+
+/// Whether a seam from elsewhere, good enough to show a join, shows it where the candidate brings the image to its end
+/// at `imageSize` bytes, with `weighedRow` when a whole row of MCUs followed the join. Only such a row compares all of
+/// the seam with the picture above. And a block from elsewhere that holds the end is like the last block of every
+/// other picture: among many of them one ends a narrow picture, whose row is a few MCUs, by chance, so its one seam
+/// must be as good as the fit on which the search stops looking.
+[[nodiscard]] bool seamShowsJoinAtEnd(const JpegReassemblySettings& settings, const Path& path,
+                                      const Fragment& candidate, double score, bool weighedRow, int64_t imageSize);
+
 /// Decodes the candidate, and the fragments that follow it on the medium, for as long as they decode. When they
 /// reach the end of the image, that proves the seams after the join, though not always the join itself; otherwise
 /// only the fragments up to the last good seam are taken.
