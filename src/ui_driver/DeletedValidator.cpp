@@ -162,9 +162,10 @@ std::optional<uint64_t> DeletedValidator::decodedSize(FileType type, ByteView da
 
 /// Decodes the photo cluster by cluster, as the carver follows one, and weighs each seam between clusters by the
 /// hypothesis test. A decode that reaches the end is not enough: a look-alike's tail decodes to its end as well, and
-/// only its seam shows it. A break counts only where a seam proves it, or where the join across a seam at which the
-/// test found it, or whose score rose sharply, is far rougher than the picture's joins beside it, so that a photo
-/// about which the test can say little keeps its confirmation. The carver judges such a break alike, so a photo
+/// only its seam shows it. A break counts only where a seam proves it, or where the join across a seam, the one at
+/// which the test found it or that of any cluster, is far rougher than the picture's joins beside it (by a stricter
+/// measure where the test accepted the cluster), so that a photo about which the test can say little keeps its
+/// confirmation. The carver judges such a break alike, so a photo
 /// refused here is not saved whole with the same tail.
 std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const {
     SHTScorerJpeg scorer;

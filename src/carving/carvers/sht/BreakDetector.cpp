@@ -10,7 +10,7 @@ namespace {
 /// The mean of no more scores than these says too little about the image.
 constexpr int64_t kScoresBeforeAdapting = 10;
 /// Each is measured once the row of MCUs below it is decoded; past these waiting, a run is judged by its scores.
-constexpr size_t kMostSuspectSeams = 256;
+constexpr size_t kMostSeamsToMeasure = 256;
 
 }  // namespace
 
@@ -24,8 +24,8 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
         // decoder that the foreign data threw off finds its way back into the picture's data and can run to its end,
         // so the seams after the break are still looked at, though nothing is accepted any more.
         if (spansRow && !score.isBlank) worstSeamAfterBreak_ = std::max(worstSeamAfterBreak_, score.score);
-        if (!score.isBlank) noteSuspectSeam(block, score, seamMcu);
-        measureSuspectSeams();
+        if (!score.isBlank) noteSeam(block, score, seamMcu);
+        measureSeams();
         return;
     }
     if (!firstScoredBlock_ && score.status == ScoreStatus::Scored) firstScoredBlock_ = block;
@@ -33,8 +33,8 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     if (score.isBlank) return leaveUndecided(kWorstScore, false);
     if (firstScoredBlock_ && undecidedBlocks_ == 0) adaptThreshold(score.score);
 
-    noteSuspectSeam(block, score, seamMcu);
-    measureSuspectSeams();
+    noteSeam(block, score, seamMcu);
+    measureSeams();
 
     ratio_ *= statistics_.likelihoodRatio(score.score);
     if (ratio_ <= JoinStatistics::kLowerRatioLimit || score.score < threshold_) {
@@ -48,12 +48,12 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
     }
 }
 
-void BreakDetector::noteSuspectSeam(BlockNumber block, BlockScore score, uint32_t seamMcu) {
-    // The block in which the image ends is weighed only when it has a seam.
+void BreakDetector::noteSeam(BlockNumber block, BlockScore score, uint32_t seamMcu) {
+    // The block in which the image ends is weighed only when it has a seam. Every seam is weighed, not only those whose
+    // score rose sharply: a look-alike's tail can begin with a score no higher than the picture's own, and a seam
+    // costs no decode, only a comparison of the sums that the decoder kept.
     if (score.status != ScoreStatus::Scored && score.status != ScoreStatus::EndOfImage) return;
-    const bool rose = previousScore_ && scoreRisesSharply(*previousScore_, score.score);
-    previousScore_ = score.score;
-    if (rose && suspectSeams_.size() < kMostSuspectSeams) suspectSeams_.push_back({block, seamMcu});
+    if (seamsToMeasure_.size() < kMostSeamsToMeasure) seamsToMeasure_.push_back({block, seamMcu});
 }
 
 void BreakDetector::leaveUndecided(double score, bool spansRow) {
@@ -63,29 +63,29 @@ void BreakDetector::leaveUndecided(double score, bool spansRow) {
     foundBreak_ = ratio_ >= JoinStatistics::kUpperRatioLimit || hasUndecidedRow();
 }
 
-void BreakDetector::measureSuspectSeams() {
+void BreakDetector::measureSeams() {
     const uint32_t perRow = scorer_.getMcusPerRow();
     if (perRow == 0) return;
     const uint32_t decodedRows = scorer_.getDecodedMcuCount() / perRow;
     size_t measured = 0;
-    for (const Seam& seam : suspectSeams_) {
+    for (const Seam& seam : seamsToMeasure_) {
         const auto contrast = scorer_.seamContrast(seam.mcu);
         if (!contrast && mayYetBeWeighed(seam.mcu, perRow, decodedRows)) break;
         if (contrast && !foreignSeam_ && isForeignSeam(*contrast, SeamDoubt::Rose)) foreignSeam_ = seam.block;
         ++measured;
     }
-    suspectSeams_.erase(suspectSeams_.begin(), suspectSeams_.begin() + static_cast<ptrdiff_t>(measured));
+    seamsToMeasure_.erase(seamsToMeasure_.begin(), seamsToMeasure_.begin() + static_cast<ptrdiff_t>(measured));
 
     // The row above each seam still to be measured, the join at which undecided blocks begin, and the row in
     // progress.
     uint32_t needed = std::min(acceptedMcus_, scorer_.getDecodedMcuCount()) / perRow;
-    if (!suspectSeams_.empty()) needed = std::min(needed, suspectSeams_.front().mcu / perRow);
+    if (!seamsToMeasure_.empty()) needed = std::min(needed, seamsToMeasure_.front().mcu / perRow);
     scorer_.keepSeamsFrom(firstRowToKeepFor(needed));
 }
 
 std::optional<BlockNumber> BreakDetector::breakAtEnd() {
     if (provesBreak()) return lastAccepted_;
-    measureSuspectSeams();
+    measureSeams();
     // A foreign seam after the last accepted block shows that the doubt about the blocks after it was right.
     if (foreignSeam_) return *foreignSeam_ <= lastAccepted_ ? *foreignSeam_ - 1 : lastAccepted_;
     if (!doubtsEnd()) return std::nullopt;

@@ -37,10 +37,11 @@ public:
     [[nodiscard]] bool doubtsEnd() const { return foundBreak_ || undecidedBlocks_ > 0; }
     /// Where the run breaks, now that the image has reached its end: the last block before the break, or nothing when
     /// it holds whole. A break stands where a seam proved it; where the end leaves a join in doubt and the seam at
-    /// which the undecided blocks begin is far rougher than the picture's joins beside it; and where a seam that
-    /// scored far worse than the block before it is as rough as that, for a tail of the same scene a few lines away
-    /// can score as well as the picture's own joins: at that seam where it was accepted, else at the last accepted
-    /// block, for a break found on a rough block of the picture's own can lie before it. The first such seam counts.
+    /// which the undecided blocks begin is far rougher than the picture's joins beside it; and where the seam of any
+    /// block is as rough as that by the stricter measure of a seam that the test accepted, for a tail of the same
+    /// scene a few lines away can score as well as the picture's own joins, with no rise of its score to show it: at
+    /// that seam where it was accepted, else at the last accepted block, for a break found on a rough block of the
+    /// picture's own can lie before it. The first such seam counts.
     [[nodiscard]] std::optional<BlockNumber> breakAtEnd();
     /// The start block until one has been accepted.
     [[nodiscard]] BlockNumber lastAccepted() const { return lastAccepted_; }
@@ -50,16 +51,16 @@ public:
     [[nodiscard]] BlockNumber bestEnd() const;
 
 private:
-    /// A block whose seam scored far worse than the one before it, and the MCU at which the seam lies.
+    /// A block whose seam is still to be weighed by its pixels, and the MCU at which the seam lies.
     struct Seam {
         BlockNumber block;
         uint32_t mcu;
     };
 
-    void noteSuspectSeam(BlockNumber block, BlockScore score, uint32_t seamMcu);
-    /// Compares the suspect seams whose rows are decoded with the joins beside them, and lets the scorer forget the
-    /// rows that no seam will need.
-    void measureSuspectSeams();
+    void noteSeam(BlockNumber block, BlockScore score, uint32_t seamMcu);
+    /// Compares the seams whose rows are decoded with the joins beside them, and lets the scorer forget the rows that
+    /// no seam will need.
+    void measureSeams();
     void leaveUndecided(double score, bool spansRow);
     void adaptThreshold(double score);
     [[nodiscard]] bool hasUndecidedRow() const;
@@ -83,10 +84,9 @@ private:
     double worstSeamAfterBreak_ = 0;
     int64_t undecidedBlocks_ = 0;
     std::optional<BlockNumber> firstScoredBlock_;
-    std::optional<double> previousScore_;
     /// Not yet measured, in the order of the blocks.
-    std::vector<Seam> suspectSeams_;
-    /// The first block at which a suspect seam proved far rougher than the joins beside it.
+    std::vector<Seam> seamsToMeasure_;
+    /// The first block whose seam proved far rougher than the joins beside it.
     std::optional<BlockNumber> foreignSeam_;
     bool foundBreak_ = false;
 };

@@ -23,11 +23,13 @@ inline constexpr double kForeignSeamBlockiness = 4;
 enum class SeamDoubt {
     /// Its score: the test rejected the block, or left it undecided.
     Scored,
-    /// Only a sharp rise of its score, in a block that the test accepted. A large photograph has hundreds of such
-    /// seams, and a few of its own are rough: of 2,587 on a card of 200 photographs, 59 were more than twice as rough
-    /// as the joins beside them, 3 more than three times. Such a seam is foreign only where it is rougher than 3,
-    /// where its rows are blockier than 2 as well, or where it is as blocky as a tail of another width; of 408 tails
-    /// of look-alikes, all but one of those that were rougher than 2 are foreign by this too.
+    /// Nothing in its score but, at most, a sharp rise: the test accepted the block. A large photograph has hundreds
+    /// of such seams, and a few of its own are rough: of 2,587 that rose sharply on a card of 200 photographs, 59 were
+    /// more than twice as rough as the joins beside them, 3 more than three times. Such a seam is foreign only where
+    /// it is rougher than 3, where its rows are blockier than 2 as well, or where it is as blocky as a tail of another
+    /// width; of 408 tails of look-alikes, all but one of those that were rougher than 2 are foreign by this too. Over
+    /// every seam between 4 KiB clusters, risen or not, of 100 photographs, 30 of 41,825 are foreign by it, and of
+    /// 505 look-alike tails 484.
     Rose,
 };
 
