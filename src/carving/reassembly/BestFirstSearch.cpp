@@ -96,7 +96,7 @@ void BestFirstSearch::serve(const Bid& bid) {
 bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
     const PathDecoder* decoder = decodePath(state);
     if (!decoder) return false;
-    const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate);
+    const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate, state.isShown);
     for (const Fragment* fragment : extension.fragments) state.path->addFragment(fragment);
     context_.pool.removePathFragments(extension.fragments);
     if (!extension.fragments.empty()) state.isShown &= extension.isShown;

@@ -144,7 +144,7 @@ bool seamShowsJoinAtEnd(const JpegReassemblySettings& settings, const Path& path
 }
 
 Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
-                             const Fragment& candidate) {
+                             const Fragment& candidate, bool pathIsShown) {
     const JpegReassemblySettings& settings = context.settings;
     const FragmentPool::Set& pool = context.pool.fullSet();
     const bool isAdjacent = path.getLastFragment()->blockRange().isFollowedBy(candidate.blockRange());
@@ -168,6 +168,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     // own data after it, and may run to the end.
     std::optional<size_t> firstForeignRow;
     double firstScore = 0;
+    bool firstIsImageData = false;
     TailFinder tails(context, path, decoder);
     int64_t runBytes = 0;
     double previousScore = 0;
@@ -186,11 +187,17 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         const bool isImageData = decoder.reachedScan();
         const uint32_t mcusBefore = decoder.mcusDecoded();
         const std::optional<double> score = decoder.decode(fragment);
-        // A single fragment that leads straight into an error most likely fitted by chance.
-        if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1) return {};
+        // A single fragment that leads straight into an error most likely fitted by chance, unless its seam is so
+        // good that the search would have looked no further and the path's own joins are all shown, so that the
+        // seam weighs the picture and not some other file that the path ran into: on a medium that use has
+        // fragmented, many a photo has pieces of one cluster, and what follows such a piece is another file.
+        const bool provedItsSeam =
+            run.size() == 1 && pathIsShown && firstIsImageData && firstScore <= settings.threshold_fwd;
+        if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1 && !provedItsSeam) return {};
         if (!score) break;
         if (run.empty()) {
             firstScore = *score;
+            firstIsImageData = isImageData;
             joinHolds |= *score <= settings.threshold_sequential;
             joinShown |= *score <= settings.threshold_low;
             joinIsForeign =

@@ -36,8 +36,9 @@ struct Extension {
 /// reach the end of the image, that proves the seams after the join, though not always the join itself; otherwise
 /// only the fragments up to the last good seam are taken.
 ///
-/// The candidate must be in the pool, and the decoder at the end of the path. A stop gives an empty extension.
+/// The candidate must be in the pool, and the decoder at the end of the path, whose every join so far is shown to
+/// hold where `pathIsShown`. A stop gives an empty extension.
 [[nodiscard]] Extension extendSequentially(const SearchContext& context, const Path& path, PathDecoder decoder,
-                                           const Fragment& candidate);
+                                           const Fragment& candidate, bool pathIsShown);
 
 }  // namespace Reassembly

@@ -230,6 +230,23 @@ TEST_F(JpegReassemblyTest, TheEndOfTheImageProvesBadSeamsAndMisfiledBlocksButNot
     expectRecord(layout, true);
 }
 
+TEST_F(JpegReassemblyTest, APieceOfOneBlockBelongsWhereItsSeamShowsItThoughAnotherFileFollows) {
+    // A file system that use has fragmented leaves single clusters of a photo between other files. What follows such a
+    // piece on the medium does not decode after it, and says nothing against it where its own seam is near perfect.
+    const Bytes other = noise(2 * kBlock);
+    const FileLayout layout = {header(a, 5, 0), piece(a, 5, 6, 100), piece(a, 6, kToTheEnd, 300)};
+    piece(other, 0, 2, 101);
+    ASSERT_EQ(run(), Finished);
+    expectRecord(layout, true);
+
+    // A piece whose seam proves less is still dropped when an error follows it.
+    settings.threshold_fwd = 0;
+    ASSERT_EQ(run(), Finished);
+    const auto record = recordAt(layout.front());
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->layout, layout);
+}
+
 TEST_F(JpegReassemblyTest, ALoneLastFragmentNeedsAGoodSeam) {
     const int64_t last = blocksOf(a) - 1;
     const FileLayout layout = {header(a, last, 0), piece(a, last, kToTheEnd, 500)};
