@@ -18,6 +18,9 @@ enum class CarveResult : int32_t {
 struct Carve {
     CarveResult result;
     BlockNumber endBlock;  ///< The last block believed to belong to the file; never before its first.
+    /// False when the run keeps bytes that the file's own structure disowns, because the run cannot end before its
+    /// first block: its end then tells nothing of where the file broke.
+    bool endShown = true;
 
     friend bool operator==(const Carve&, const Carve&) = default;
 };

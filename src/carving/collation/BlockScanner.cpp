@@ -84,7 +84,8 @@ std::optional<BlockScanner::Finding> BlockScanner::useHit(const PatternMatch& hi
     mapping_.insert({run, blockTypeOf(hit.kind), extent.type, true});
     if (hit.kind == PatternKind::Keyword) return std::nullopt;
     if (hit.kind == PatternKind::Footer) return Finding{.blocks = {block, block}};
-    return Finding{extent.result == CarveResult::EndFound ? WholeFile : Header, run, extent.type};
+    return Finding{extent.result == CarveResult::EndFound ? WholeFile : Header, run, extent.type,
+                   extent.endShown && run.last() == extent.endBlock};
 }
 
 CarverSet::Extent BlockScanner::carve(const PatternMatch& hit, BlockNumber block) {

@@ -25,6 +25,7 @@ public:
         Kind kind = Kind::Other;
         io::BlockRange blocks;  ///< Those that are dealt with, and need no scan of their own.
         FileType type = FileType::Unknown;
+        bool endShown = true;  ///< See `Carve::endShown`.
     };
 
     /// `inMemory` is the window's loaded blocks, and not empty.

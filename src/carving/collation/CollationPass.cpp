@@ -70,13 +70,13 @@ void CollationPass::scanBlocks() {
         if (const int64_t skipped = skipToLoadedBlock(walk)) engine_.progress.addProcessed(skipped);
         if (walk.remaining() == 0 || !inMemory_.contains(walk.current())) return;
 
-        const auto [kind, blocks, type] = scanner.scan(walk.current(), walk.nextBlock());
+        const auto [kind, blocks, type, endShown] = scanner.scan(walk.current(), walk.nextBlock());
         if (kind == Kind::Edge) {
             edgeHeader_ = blocks;
             return;
         }
         if (kind != Kind::Other) {
-            maker_.createHeader(type, blocks, kind == Kind::WholeFile);
+            maker_.createHeader(type, blocks, kind == Kind::WholeFile, endShown);
             markUsed(blocks);
         }
         walk.advance(blocks.length());

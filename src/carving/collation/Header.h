@@ -21,9 +21,15 @@ public:
     /// True when the run holds the whole file.
     [[nodiscard]] bool reachedExpectedSize() const { return expectedSize_ != 0 && size() >= expectedSize_; }
 
+    /// False when the run had to keep bytes that the file's own structure disowns: the file may go on after it on the
+    /// medium, so its end is no place where it is known to have broken.
+    [[nodiscard]] bool endShown() const { return endShown_; }
+    void setEndShown(bool shown) { endShown_ = shown; }
+
 private:
     FileType type_;
     int64_t expectedSize_ = 0;
+    bool endShown_ = true;
 };
 
 }  // namespace Reassembly

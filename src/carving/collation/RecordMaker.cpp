@@ -25,9 +25,10 @@ Histogram measureEntropy(Fragment& record, size_t skippedBlocks) {
     return histogram;
 }
 
-bool RecordMaker::createHeader(FileType type, const io::BlockRange& blocks, bool endFound) {
+bool RecordMaker::createHeader(FileType type, const io::BlockRange& blocks, bool endFound, bool endShown) {
     Header* header = records_.insertHeader(blocks, type);
     if (!header) return false;
+    header->setEndShown(endShown);
     if (endFound) {
         header->setExpectedSize(header->size());
         if (!store_ || !CorvaneTools::insertHeader(*store_, *header)) {

@@ -12,8 +12,8 @@ class RecordMaker {
 public:
     RecordMaker(WindowRecords& records, PartitionInformationManager* store) : records_(records), store_(store) {}
 
-    /// With `endFound` the run is a whole file, which goes into the store too.
-    bool createHeader(FileType type, const io::BlockRange& blocks, bool endFound);
+    /// With `endFound` the run is a whole file, which goes into the store too. See `Header::endShown`.
+    bool createHeader(FileType type, const io::BlockRange& blocks, bool endFound, bool endShown = true);
     bool createFooter(FileType type, const io::BlockRange& blocks);
     bool createFragment(FileType type, const io::BlockRange& blocks);
 

@@ -108,9 +108,11 @@ std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
     // The header walk ended the header where its structure stopped vouching for the bytes, so what follows the header
     // needs showing even where it follows on the medium.
     const bool isJoin = lastBlock_ && (isAfterHeader_ || blocks.first() != *lastBlock_ + 1);
-    isAfterHeader_ = !lastBlock_;
+    if (!lastBlock_ && fragment.isHeader()) headerEndShown_ = static_cast<const Header&>(fragment).endShown();
     // Two joins that nothing has shown yet would leave too much to chance.
     if (isJoin && unprovenJoin_) return std::nullopt;
+    if (isJoin) isBreakKnown_ = !isAfterHeader_ || headerEndShown_;
+    isAfterHeader_ = !lastBlock_;
     const uint64_t join = segments_->size();
     if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status)) return std::nullopt;
     lastBlock_ = blocks.last();
@@ -130,6 +132,8 @@ std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {
         return unprovenScore_;
     }
     if (!structure.vouchesFor(*unprovenJoin_)) return std::nullopt;
+    // The continuation is taken as before, since it is the likeliest, but it cannot prove its photo.
+    if (!structure.vouchesFor(*unprovenJoin_, isBreakKnown_)) hasUnshownJoin_ = true;
     unprovenJoin_.reset();
     hasShownJoin_ = true;
     return status_.score;

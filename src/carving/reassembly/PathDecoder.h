@@ -47,6 +47,9 @@ public:
     [[nodiscard]] bool reachedScan() const { return status_.sosSeen; }
     /// True once the structure of the segments has shown a join before the image data to hold.
     [[nodiscard]] bool hasShownJoin() const { return hasShownJoin_; }
+    /// True once such a join was only admitted: a packet of text ran on across it after a header whose end is not
+    /// shown, so that other text in front of the photo's rest fits as well as the photo's own.
+    [[nodiscard]] bool hasUnshownJoin() const { return hasUnshownJoin_; }
     [[nodiscard]] bool reachedEnd() const { return status_.status == JpegStatusCode::Complete; }
     /// Without a whole row of MCUs there is nothing above a continuation to compare it with.
     [[nodiscard]] bool hasFirstRow() const;
@@ -88,9 +91,14 @@ private:
     std::shared_ptr<Trial> trial_ = std::make_shared<Trial>();
     std::optional<BlockNumber> lastBlock_;
     bool isAfterHeader_ = false;  ///< Only the header has been decoded.
+    bool headerEndShown_ = true;  ///< See `Header::endShown`.
+    /// Whether the bytes before the unproven join may be taken to end where the photo broke, which a header whose end
+    /// is not shown may not: its photo may go on after it on the medium.
+    bool isBreakKnown_ = true;
     /// Where a join lies that the structure has not yet shown.
     std::optional<uint64_t> unprovenJoin_;
     bool hasShownJoin_ = false;
+    bool hasUnshownJoin_ = false;
 };
 
 }  // namespace Reassembly

@@ -177,7 +177,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         run.resize(size);
         const bool takesBlank = firstBlank && *firstBlank < run.size();
         const bool takesForeignRow = firstForeignRow && *firstForeignRow < run.size();
-        return {.fragments = std::move(run), .isShown = joinShown && !joinIsForeign && !takesBlank && !takesForeignRow};
+        return {.fragments = std::move(run),
+                .isShown = joinShown && !joinIsForeign && !takesBlank && !takesForeignRow && !decoder.hasUnshownJoin()};
     };
     for (auto next = pool.find(&candidate); next != pool.end(); ++next) {
         const Fragment& fragment = **next;
@@ -231,7 +232,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
             return {.fragments = std::move(run),
                     .completesImage = true,
                     .isShown = (isShownByStructure || !isJoinInImageData || seamShowsJoin) && !joinIsForeign &&
-                               !firstBlank && !firstForeignRow,
+                               !firstBlank && !firstForeignRow && !decoder.hasUnshownJoin(),
                     .imageSize = imageSize};
         }
         const bool accepted = judge.weigh(*score, decoder.mcusDecoded());

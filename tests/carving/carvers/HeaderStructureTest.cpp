@@ -42,6 +42,9 @@ TEST_F(HeaderStructureTest, VouchesForJoinsInsideTheSegmentsOfAWholePhoto) {
             const std::string_view where = segmentHolding(whole, join);
             if (where == "XMP" || where == "ICC") {
                 EXPECT_TRUE(structure.vouchesFor(join)) << nameOf(metadata) << join;
+                // Text after text shows nothing unless the bytes before the join are known to end at the break; the
+                // tags and curves of a profile do.
+                EXPECT_EQ(structure.vouchesFor(join, false), where == "ICC") << nameOf(metadata) << join;
             }
         }
         if (metadata == Metadata::ExifOnly) continue;

@@ -174,9 +174,11 @@ void HeaderStructure::walk() {
     }
 }
 
-bool HeaderStructure::vouchesFor(uint64_t join) const {
+bool HeaderStructure::vouchesFor(uint64_t join, bool breakKnown) const {
     if (contradiction_) return false;
-    return std::ranges::any_of(vouched_, [&](const Range& range) { return range.begin < join && join < range.end; });
+    return std::ranges::any_of(vouched_, [&](const Range& range) {
+        return range.begin < join && join < range.end && (breakKnown || !range.isText);
+    });
 }
 
 void HeaderStructure::contradict(uint64_t offset) {
@@ -204,7 +206,7 @@ void HeaderStructure::examineXmp(const Payload& payload, uint64_t textBegin) {
     if (!payload.isWhole()) return;
     // Text can follow text at any place, so a packet that does not end as one can be vouched for nowhere.
     if (!isWholePacket(text)) return contradict(textBegin);
-    vouch(textBegin, payload.end + 1);
+    vouch(textBegin, payload.end + 1, true);
 }
 
 void HeaderStructure::examineIcc(const Payload& payload, uint64_t profileBegin) {

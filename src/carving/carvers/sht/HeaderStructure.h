@@ -23,7 +23,11 @@ public:
     [[nodiscard]] std::optional<uint64_t> scanData() const { return scanData_; }
     /// True when the bytes just before `join` and those from it on are shown to belong together: both lie in one
     /// structure that was checked from end to end, or `join` follows such a segment.
-    [[nodiscard]] bool vouchesFor(uint64_t join) const;
+    ///
+    /// Text can follow text anywhere, so a packet of text shows a join within it only when the bytes before the join
+    /// are known to end where the photo broke: then the length of its segment leaves one place for the rest. Without
+    /// `breakKnown` a piece of other text from before the rest fits as well, whatever it leaves out.
+    [[nodiscard]] bool vouchesFor(uint64_t join, bool breakKnown = true) const;
 
 private:
     /// The bytes of one segment's payload, counted from the start of the file.
@@ -40,12 +44,14 @@ private:
     void examineIcc(const Payload& payload, uint64_t profileBegin);
     void examineExif(const Payload& payload, uint64_t tiffBegin);
     void contradict(uint64_t offset);
-    /// Joins strictly between `begin` and `end` are vouched for.
-    void vouch(uint64_t begin, uint64_t end) { vouched_.push_back({begin, end}); }
+    /// Joins strictly between `begin` and `end` are vouched for; by the length of the text's segment alone when
+    /// `isText`.
+    void vouch(uint64_t begin, uint64_t end, bool isText = false) { vouched_.push_back({begin, end, isText}); }
 
     struct Range {
         uint64_t begin;
         uint64_t end;
+        bool isText;
     };
 
     ByteView bytes_;

@@ -53,22 +53,26 @@ Carve followImageData(const SHTConfiguration& configuration, const io::MediaStre
 }
 
 /// A JPEG whose segments broke off before its image data: the last block before the first one that their structure
-/// shows to be foreign. The block after `end` is the one in which the segments broke off.
-BlockNumber endBeforeForeignBytes(const io::WindowReader& file, BlockNumber end) {
+/// shows to be foreign. The block after `end` is the one in which the segments broke off. Where that is the first
+/// block, the run keeps it all the same, but its end is not shown.
+Carve endBeforeForeignBytes(const io::WindowReader& file, const Carve& carve) {
+    const BlockNumber end = carve.endBlock;
     std::vector<uint8_t> buffer(std::min<uint64_t>(kMostHeaderBytes, (end - file.startBlock() + 2) * file.blockSize()));
     const HeaderStructure structure(file.readAvailable(0, buffer));
-    if (!structure.contradiction()) return end;
+    if (!structure.contradiction()) return carve;
     const BlockNumber foreign = file.blockOf(*structure.contradiction());
-    return std::clamp(foreign - 1, file.startBlock(), end);
+    return {.result = carve.result,
+            .endBlock = std::clamp(foreign - 1, file.startBlock(), end),
+            .endShown = foreign > file.startBlock()};
 }
 
 /// Blocks without seams were accepted untested. Of those, only as many count as the file's structure vouches for.
-BlockNumber provenEnd(const JpegDecodeStatus& image, const io::WindowReader& file, const Carve& carve) {
+Carve provenEnd(const JpegDecodeStatus& image, const io::WindowReader& file, const Carve& carve) {
     const BlockNumber end = carve.endBlock;
-    if (!image.sosSeen && image.jfifSeen) return validateExifThumbnail(file).value_or(end);
-    if (!image.sosSeen && carve.result == CarveResult::Stop) return endBeforeForeignBytes(file, end);
-    if (image.progressive) return file.lastBlockOf(image.sosSeen ? image.headerLength : 0);
-    return end;
+    if (!image.sosSeen && image.jfifSeen) return {carve.result, validateExifThumbnail(file).value_or(end)};
+    if (!image.sosSeen && carve.result == CarveResult::Stop) return endBeforeForeignBytes(file, carve);
+    if (image.progressive) return {carve.result, file.lastBlockOf(image.sosSeen ? image.headerLength : 0)};
+    return carve;
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ Carve SHTCollation::findFragmentationPoint(const io::MediaStream& window, BlockN
 
     Carve carve = followImageData(*configuration_, window, start);
     if (carve.result != CarveResult::EndFound) {
-        carve.endBlock = provenEnd(scorer.getStatus(), io::WindowReader(window, start), carve);
+        carve = provenEnd(scorer.getStatus(), io::WindowReader(window, start), carve);
     }
     scorer.release();
     return carve;
