@@ -37,7 +37,8 @@ CardFolder readCardFolder(const std::filesystem::path& folder) {
         word != "geometry") {
         throw std::runtime_error("cannot read " + (folder / "runs.txt").string());
     }
-    card.card.image = folder / "card.img";
+    // The engine reads its data files from a folder of its own, so a path relative to where we stand would be lost.
+    card.card.image = std::filesystem::absolute(folder / "card.img");
     card.card.freeClusters = {firstFree, lastFree};
     while (std::getline(runs, line)) {
         std::istringstream words(line);
