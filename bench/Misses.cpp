@@ -111,10 +111,13 @@ Miss explainMiss(const test::Card& card, const std::vector<io::FileLayout>& foun
     if (isTaken(found, photo, truth[good])) return miss("taken by another photo");
     if (!scene.isInJpegBin(truth[good])) return miss("not in the JPEG bin");
     if (right > settings.threshold_ignore_match) return miss("not among the candidates");
-    // A lone cluster is dropped when an error follows it, and one that ends the image needs a very good seam.
+    // A lone cluster is dropped when an error follows it, unless its seam is as good as the fit that ends a search
+    // (after joins that were all shown, which is not checked here); one that ends the image needs a very good seam.
     const bool endsImage = good + 1 == truth.size();
     const bool isLone = atBreak && (endsImage || truth[good + 1] != truth[good] + 1);
-    if (isLone && (!endsImage || right > settings.threshold_low)) return miss("piece of one cluster");
+    if (isLone && right > (endsImage ? settings.threshold_low : settings.threshold_fwd)) {
+        return miss("piece of one cluster");
+    }
     if (wrong <= right) return miss("outscored");
     if (wrong < settings.threshold_fwd) return miss("search ended on a wrong fit");
     if (right > settings.threshold_sequential) return miss("extension refused the piece");
