@@ -165,8 +165,7 @@ std::optional<uint64_t> DeletedValidator::decodedSize(FileType type, ByteView da
 /// only its seam shows it. A break counts only where a seam proves it, or where the join across a seam, the one at
 /// which the test found it or that of any cluster, is far rougher than the picture's joins beside it (by a stricter
 /// measure where the test accepted the cluster), so that a photo about which the test can say little keeps its
-/// confirmation. The carver judges such a break alike, so a photo
-/// refused here is not saved whole with the same tail.
+/// confirmation. The carver judges such a break alike, so a photo refused here is not saved whole with the same tail.
 std::optional<uint64_t> DeletedValidator::unbrokenJpegSize(ByteView data) const {
     SHTScorerJpeg scorer;
     if (!scorer.begin(0)) return std::nullopt;

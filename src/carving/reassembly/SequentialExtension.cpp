@@ -192,8 +192,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         // good that the search would have looked no further and the path's own joins are all shown, so that the
         // seam weighs the picture and not some other file that the path ran into: on a medium that use has
         // fragmented, many a photo has pieces of one cluster, and what follows such a piece is another file.
-        const bool provedItsSeam =
-            run.size() == 1 && pathIsShown && firstIsImageData && firstScore <= settings.threshold_fwd;
+        const bool provedItsSeam = pathIsShown && firstIsImageData && firstScore <= settings.threshold_fwd;
         if (!score && run.size() == 1 && path.getHeader()->blockCount() > 1 && !provedItsSeam) return {};
         if (!score) break;
         if (run.empty()) {
