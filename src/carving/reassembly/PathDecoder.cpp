@@ -80,14 +80,16 @@ std::optional<double> PathDecoder::scoreOnward(const Fragment& fragment, const F
 bool PathDecoder::decodeRest() {
     if (!hasRest()) return true;
     status_.options.noScore = true;
-    return continueJpegDecode(state_, status_) && !isError(status_.status) && !runsOnPastItsPicture();
+    return continueJpegDecode(state_, status_) && !isError(status_.status) && !runsOnPastItsPicture() &&
+           !endsUnlikeItsEncoder();
 }
 
 std::optional<double> PathDecoder::decodeScored(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;
     if (!reachedScan()) return decodeInSegments(fragment);
-    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status) || runsOnPastItsPicture()) {
+    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status) || runsOnPastItsPicture() ||
+        endsUnlikeItsEncoder()) {
         return std::nullopt;
     }
     return status_.score;
@@ -101,6 +103,13 @@ bool PathDecoder::runsOnPastItsPicture() const {
                                 state_.mcuCount == state_.scan.totalMcus();
     // The first byte of the end marker may end the piece.
     return isLastScanDone && status_.status == JpegStatusCode::NeedsMoreData && state_.input.remaining() > 1;
+}
+
+// The last MCUs of a piece that ends a scan may be scored on a few pixels only, and a piece of another file may give
+// them as well as the photo's own. But an encoder fills the rest of the byte with ones before the marker that
+// follows, and such a piece ends with whatever bits it had.
+bool PathDecoder::endsUnlikeItsEncoder() const {
+    return !state_.scanEndFilledWithOnes;
 }
 
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {

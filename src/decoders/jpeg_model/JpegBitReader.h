@@ -45,6 +45,13 @@ public:
     /// More bits were taken than the data has.
     [[nodiscard]] bool overrun() const { return count_ < 0; }
 
+    /// Whether the bits that are left of the byte in hand are all ones, as an encoder fills the byte before a marker.
+    [[nodiscard]] bool isFilledWithOnes() const {
+        const int left = count_ % 8;
+        const uint64_t fill = left > 0 ? ~uint64_t{0} << (64 - left) : 0;
+        return (buffer_ & fill) == fill;
+    }
+
     /// Empties the reader and returns how many whole bytes it had taken from the source and not used.
     uint64_t drain() {
         const uint64_t unused = count_ / 8 + (end_ - next_);

@@ -81,6 +81,9 @@ struct JpegDecoderState {
     bool multiScan = false;
     /// MCUs of the current scan that are decoded.
     uint32_t mcuCount = 0;
+    /// Whether the bits after the last scan's last MCU were all ones. Encoders fill the byte so, as the standard asks;
+    /// data from elsewhere that happens to end the image leaves whatever bits it had.
+    bool scanEndFilledWithOnes = true;
     jpeg::EntropyState entropy;
     /// For each component and zigzag position of a progressive image, the lowest bit that scans have brought.
     std::array<std::array<std::optional<uint8_t>, jpeg::kBlockSize>, jpeg::kMaxComponents> coefBits;

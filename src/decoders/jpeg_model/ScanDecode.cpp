@@ -136,6 +136,7 @@ JpegStatusCode runScanDecode(JpegDecoderState& state, JpegDecodeStatus& status) 
     if (state.frame.progressive) status.score = 0;
     state.phase = Phase::Markers;
     state.paddingAllowed = kPaddingAfterScan;
+    state.scanEndFilledWithOnes = state.entropy.bits.isFilledWithOnes();
     return countStrayBytes(state, state.entropy.bits.drain());
 }
 

@@ -412,6 +412,34 @@ TEST_F(JpegReassemblyTest, APieceThatRunsOnPastThePictureIsNotItsEnd) {
     expectRecord({start, own}, false);
 }
 
+TEST_F(JpegReassemblyTest, APieceThatEndsThePictureEndsItsDataAsAnEncoderDoes) {
+    // The same last MCUs, but with the bits that fill the byte before the end marker not all ones, as a piece of
+    // another file that happens to end the picture leaves them. Of equal seams the nearer piece would win.
+    settings.enforce_thresh_footer_fragment = 0;
+    const int64_t last = blocksOf(a) - 1;
+    const auto end = static_cast<ptrdiff_t>(std::string_view(ByteView(a).text()).rfind("\xFF\xD9"));
+    ASSERT_GE(end, last * kBlock + 1);
+    Bytes& badFill = files_.emplace_back(a);
+    uint8_t& lastByte = badFill[static_cast<size_t>(end - 1)];
+    // The fixture's scan must end inside its last byte, so that its lowest bit is a filling one.
+    ASSERT_EQ(lastByte & 1, 1);
+    ASSERT_NE(lastByte, 0xFF);
+    lastByte &= 0xFE;
+    {
+        JpegDecoderState state;
+        JpegDecodeStatus status;
+        ASSERT_TRUE(decodeJpegBuffer(state, ByteView(badFill), status));
+        ASSERT_EQ(status.status, JpegStatusCode::Complete);
+        ASSERT_FALSE(state.scanEndFilledWithOnes);
+    }
+
+    const BlockRange start = header(a, last, 0);
+    piece(badFill, last, kToTheEnd, 100);
+    const BlockRange own = piece(a, last, kToTheEnd, 200);
+    ASSERT_EQ(run(), Finished);
+    expectRecord({start, own}, false);
+}
+
 TEST_F(JpegReassemblyTest, ClosesWhatCannotBeReassembled) {
     const Bytes progressive = photo(0, "-progressive");
     Bytes longComment = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0x00};
