@@ -80,36 +80,31 @@ std::optional<double> PathDecoder::scoreOnward(const Fragment& fragment, const F
 bool PathDecoder::decodeRest() {
     if (!hasRest()) return true;
     status_.options.noScore = true;
-    return continueJpegDecode(state_, status_) && !isError(status_.status) && !runsOnPastItsPicture() &&
-           !endsUnlikeItsEncoder();
+    return continueJpegDecode(state_, status_) && !isError(status_.status) && !endsUnlikeItsPicture();
 }
 
 std::optional<double> PathDecoder::decodeScored(const Fragment& fragment, double limit) {
     status_.options.scoreLimit = limit;
     status_.options.noScore = false;
     if (!reachedScan()) return decodeInSegments(fragment);
-    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status) || runsOnPastItsPicture() ||
-        endsUnlikeItsEncoder()) {
+    if (!decodeJpegFragment(state_, fragment, status_) || isError(status_.status) || endsUnlikeItsPicture()) {
         return std::nullopt;
     }
     return status_.score;
 }
 
-// A picture of one scan ends with its last MCU: what follows it in the same piece is the end marker, after fill or
-// stray bytes. A piece whose data gives the last MCUs and then runs on into a segment, with bytes of its own still
-// unread, is the data of another file that happened to fit the last seam.
-bool PathDecoder::runsOnPastItsPicture() const {
+// A piece of another file can give the last MCUs, which may be scored on a few pixels only, as well as the photo's
+// own. It shows itself in two ways. A picture of one scan ends with its last MCU: what follows it in the same piece is
+// the end marker, after fill or stray bytes, whereas such a piece may run on into a segment, with bytes of its own
+// still unread. And an encoder fills the rest of the last byte with ones before the marker that follows a scan, where
+// such a piece ends with whatever bits it had.
+bool PathDecoder::endsUnlikeItsPicture() const {
     const bool isLastScanDone = !state_.multiScan && state_.phase == jpeg::Phase::Markers && state_.output &&
                                 state_.mcuCount == state_.scan.totalMcus();
     // The first byte of the end marker may end the piece.
-    return isLastScanDone && status_.status == JpegStatusCode::NeedsMoreData && state_.input.remaining() > 1;
-}
-
-// The last MCUs of a piece that ends a scan may be scored on a few pixels only, and a piece of another file may give
-// them as well as the photo's own. But an encoder fills the rest of the byte with ones before the marker that
-// follows, and such a piece ends with whatever bits it had.
-bool PathDecoder::endsUnlikeItsEncoder() const {
-    return !state_.scanEndFilledWithOnes;
+    const bool runsOn =
+        isLastScanDone && status_.status == JpegStatusCode::NeedsMoreData && state_.input.remaining() > 1;
+    return runsOn || !state_.scanEndFilledWithOnes;
 }
 
 std::optional<double> PathDecoder::decodeInSegments(const Fragment& fragment) {

@@ -76,8 +76,7 @@ private:
     };
 
     [[nodiscard]] std::optional<double> decodeScored(const Fragment& fragment, double limit);
-    [[nodiscard]] bool runsOnPastItsPicture() const;
-    [[nodiscard]] bool endsUnlikeItsEncoder() const;
+    [[nodiscard]] bool endsUnlikeItsPicture() const;
     [[nodiscard]] std::optional<double> decodeInSegments(const Fragment& fragment);
     /// Valid until the next call, on this decoder or a copy of it.
     [[nodiscard]] const Bytes& withSegments(const Fragment& fragment);
