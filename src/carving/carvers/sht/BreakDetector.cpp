@@ -50,8 +50,9 @@ void BreakDetector::weigh(BlockNumber block, BlockScore score) {
 
 void BreakDetector::noteSeam(BlockNumber block, BlockScore score, uint32_t seamMcu) {
     // The block in which the image ends is weighed only when it has a seam. Every seam is weighed, not only those whose
-    // score rose sharply: a look-alike's tail can begin with a score no higher than the picture's own, and a seam
-    // costs no decode, only a comparison of the sums that the decoder kept.
+    // score rose sharply: a look-alike's tail can begin with a score no higher than the picture's own. A seam costs no
+    // decode of its own, but the decoder keeps the sums for every row then, which takes the first two rows of samples
+    // of each block: on a card of contiguous photos in 4 KiB clusters, about a tenth more time.
     if (score.status != ScoreStatus::Scored && score.status != ScoreStatus::EndOfImage) return;
     if (seamsToMeasure_.size() < kMostSeamsToMeasure) seamsToMeasure_.push_back({block, seamMcu});
 }
