@@ -9,12 +9,18 @@
 namespace Reassembly {
 namespace {
 
-/// The headers of a window share its fragments: one search tries at most this many candidates in each direction for
-/// each fragment that the window holds per header. A window full of headers that can never be completed would
-/// otherwise cost the square of what it holds, since each such header tries every fragment; so a round of searches
-/// costs at most this many decodes for each fragment of the window. The share is narrower than the whole window only
-/// where a window holds more headers than this.
+/// The headers of a window share its fragments: one search tries at most this many candidates in all for each fragment
+/// that the window holds per header. A window full of headers that can never be completed would otherwise cost the
+/// square of what it holds, since each such header tries every fragment; so a round of searches costs at most this many
+/// tries for each fragment of the window.
 constexpr int64_t kTriesPerFragment = 128;
+
+/// The sweeps of one search, each of which the share limits on its own: forward and backward from the path's end, in
+/// the near set and then in the distance set, which passes over what the near set tried.
+int64_t sweepsPerSearch(const JpegReassemblySettings& settings) {
+    constexpr int64_t kSets = 2;
+    return kSets * (settings.forward_sweep == 1 ? 1 : 2);
+}
 
 }  // namespace
 
@@ -48,8 +54,9 @@ ReassemblyResult JpegReassembly::reassemble(const Bin* jpegBin, const HeaderPtrC
     }
 
     runNumber_ = runNumber;
-    context_.candidateShare = std::max<int64_t>(
-        1, kTriesPerFragment * static_cast<int64_t>(pool_.distanceSet().size()) / static_cast<int64_t>(headers.size()));
+    context_.candidateShare =
+        std::max<int64_t>(1, kTriesPerFragment * static_cast<int64_t>(pool_.distanceSet().size()) /
+                                 (static_cast<int64_t>(headers.size()) * sweepsPerSearch(context_.settings)));
     try {
         for (const Header* header : headers) paths_.emplace_back(header);
         control_.startClock();
