@@ -44,10 +44,13 @@ TEST(DeletedValidator, DoesNotReadTheFreeSpaceAgainForEachOfManyEntries) {
 // note; only the seam where the other picture begins gives them away. The carver must not call them whole either. On
 // the second volume the test finds one such seam but no score proves it, and on the third one lies in the last
 // clusters, which no later cluster can judge: the join there gives them away. On the next two the test accepts such a
-// seam: only its score, far above the one before it, and its pixels give it away. On the last one the test accepts
-// the last cluster, whose score is less than twice the one before it: only its pixels give it away.
+// seam: only its score, far above the one before it, and its pixels give it away. On the sixth the test accepts
+// the last cluster, whose score is less than twice the one before it: only its pixels give it away. On the last one
+// a tail begins three rows of MCUs before the end, where its join is only somewhat rougher and blockier than the
+// picture's joins beside it.
 TEST(DeletedValidator, ConfirmsNoPhotoThatBreaksAtASeam) {
-    for (const auto& [count, seed] : {std::pair<size_t, uint64_t>{6, 4}, {9, 2}, {9, 9}, {6, 1}, {6, 6}, {15, 19}}) {
+    for (const auto& [count, seed] :
+         {std::pair<size_t, uint64_t>{6, 4}, {9, 2}, {9, 9}, {6, 1}, {6, 6}, {15, 19}, {6, 25}}) {
         SCOPED_TRACE(seed);
         const LookAlikeVolume volume = makeLookAlikeVolume(count, seed);
         const DiagnosticCapture quiet;

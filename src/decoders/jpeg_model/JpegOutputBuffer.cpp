@@ -252,7 +252,10 @@ std::optional<SeamContrast> JpegOutputBuffer::seamContrast(uint32_t mcu) const {
     // A mean difference below half a sample level is as smooth as a join can be; dividing by less would make the
     // noise of a flat picture look like a seam.
     constexpr double kSmoothestJoin = 0.5;
-    SeamContrast contrast{.roughness = seam.mean() / std::max(beside.mean(), kSmoothestJoin), .blockiness = {}};
+    SeamContrast contrast{.roughness = seam.mean() / std::max(beside.mean(), kSmoothestJoin),
+                          .blockiness = {},
+                          .rowsBelow = rows - 1 - row,
+                          .width = lastRow ? perRow - column : perRow};
 
     Roughness above = beside;
     if (!lastRow) {

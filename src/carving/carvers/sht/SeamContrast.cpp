@@ -13,12 +13,27 @@ constexpr size_t kPiece = 16 << 10;
 /// how blocky a seam that is merely rough must be too.
 constexpr double kRoughestOwnSeam = 3;
 constexpr double kBlockyRoughSeam = 2;
+/// Near the end of the picture, more of the tails of look-alikes that decode to the end where the photo did join it
+/// smoothly: of those that begin in the last five rows of MCUs, 230 of 826 pass the measures above, against 18 of 156
+/// ten rows or more before the end. A seam there is foreign already where it is somewhat rougher and somewhat blockier
+/// than the joins beside it. Of the seams between 128-byte cuts in the last five rows of 108 small photographs that
+/// the measures above let pass, 14 of 4,673 are so, and 172 of those 230 tails; between 4 KiB cuts in the last five
+/// rows of 200 photographs of 2 to 13 megapixels, 8 of 2,119 seams.
+constexpr uint32_t kRowsNearTheEnd = 5;
+/// A seam of only one or two MCUs at the end of the last row is so far more often: 12 of 207 of those photographs' own.
+constexpr uint32_t kNarrowestSeamNearTheEnd = 3;
+constexpr double kRoughSeamNearTheEnd = 1.3;
+constexpr double kBlockySeamNearTheEnd = 1.5;
 
 }  // namespace
 
 bool isForeignSeam(const jpeg::SeamContrast& contrast, SeamDoubt doubt) {
     const double blockiness = contrast.blockiness.value_or(0);
     if (blockiness > kForeignSeamBlockiness) return true;
+    if (contrast.rowsBelow < kRowsNearTheEnd && contrast.width >= kNarrowestSeamNearTheEnd &&
+        contrast.roughness > kRoughSeamNearTheEnd && blockiness > kBlockySeamNearTheEnd) {
+        return true;
+    }
     if (doubt == SeamDoubt::Scored || !contrast.blockiness) return contrast.roughness > kForeignSeamContrast;
     return contrast.roughness > kRoughestOwnSeam ||
            (contrast.roughness > kForeignSeamContrast && blockiness > kBlockyRoughSeam);
