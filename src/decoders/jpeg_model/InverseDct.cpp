@@ -97,36 +97,55 @@ constexpr int16_t weight(size_t u, size_t x) {
 template <size_t U, size_t V, size_t Y>
 constexpr Pairs kColumnWeights = repeatPair(weight(U, Y), weight(V, Y));
 
-/// The weights of terms U and U + 1 for all eight outputs of one row.
+/// The weights of terms U and U + 2 for the first four outputs of one row. Output 7 - X takes the same weights from
+/// the even terms as output X, and the negated ones from the odd terms.
 template <size_t U>
-constexpr Pairs kRowWeights = {Int16x8{weight(U, 0), weight(U + 1, 0), weight(U, 1), weight(U + 1, 1),  //
-                                       weight(U, 2), weight(U + 1, 2), weight(U, 3), weight(U + 1, 3)},
-                               Int16x8{weight(U, 4), weight(U + 1, 4), weight(U, 5), weight(U + 1, 5),  //
-                                       weight(U, 6), weight(U + 1, 6), weight(U, 7), weight(U + 1, 7)}};
+constexpr Int16x8 kRowWeights = {weight(U, 0), weight(U + 2, 0), weight(U, 1), weight(U + 2, 1),
+                                 weight(U, 2), weight(U + 2, 2), weight(U, 3), weight(U + 2, 3)};
 
 Int16x8 rowOf(const CoefficientBlock& block, size_t y) {
     return load(&block[y * kBlockSide]);
 }
 
+/// Whether every coefficient outside the first four rows and the first four columns is 0, as in most blocks of a
+/// photograph. The first pass then has nothing to add from the other rows, and the second nothing from the other
+/// columns, so both leave them out: the sums are the same to the bit.
+[[gnu::always_inline]] inline bool isInFirstQuarter(const CoefficientBlock& block) {
+    constexpr Int16x8 kRightHalf = {0, 0, 0, 0, -1, -1, -1, -1};
+    const Int16x8 outside = ((rowOf(block, 0) | rowOf(block, 1) | rowOf(block, 2) | rowOf(block, 3)) & kRightHalf) |
+                            rowOf(block, 4) | rowOf(block, 5) | rowOf(block, 6) | rowOf(block, 7);
+    const auto words = Uint64x2(outside);
+    return (words[0] | words[1]) == 0;
+}
+
+constexpr Int16x8 kCaps = {kCap, kCap, kCap, kCap, kCap, kCap, kCap, kCap};
+
+/// With `InFirstQuarter`, of a block for which `isInFirstQuarter` holds; the rows of zeros add nothing.
+template <bool InFirstQuarter = false>
 [[gnu::always_inline]] inline bool isMild(const Dequantizer& dequant, const CoefficientBlock& block) {
-    constexpr Int16x8 kCaps = Int16x8{} + kCap;
+    constexpr size_t kRows = InFirstQuarter ? kBlockSide / 2 : kBlockSide;
     Int32x4 sums = {};
-    for (size_t y = 0; y < kBlockSide; ++y) {
-        const Int16x8 row = max(rowOf(block, y), -kCaps);
-        sums += multiplyAdd(min(max(row, -row), kCaps), rowOf(dequant.capped, y));
+    for (size_t y = 0; y < kRows; ++y) {
+        // The magnitude of -32768 saturates to 32767, which the cap brings down all the same.
+        const Int16x8 row = rowOf(block, y);
+        sums += multiplyAdd(min(max(row, subtractSaturated(Int16x8{}, row)), kCaps), rowOf(dequant.capped, y));
     }
     return sums[0] + sums[1] + sums[2] + sums[3] <= kMildSum;
 }
 
-/// A mild block, dequantised, from which rows of samples are computed two at a time.
+/// A mild block, dequantised, from which rows of samples are computed two at a time. With `InFirstQuarter`, of a
+/// block for which `isInFirstQuarter` holds, whose zeros it leaves out.
+template <bool InFirstQuarter = false>
 class MildBlock {
 public:
     [[gnu::always_inline]] MildBlock(const Dequantizer& dequant, const CoefficientBlock& block) {
         const auto row = [&](size_t y) { return rowOf(block, y) * rowOf(dequant.capped, y); };
         rows02_ = zip(row(0), row(2));
-        rows46_ = zip(row(4), row(6));
         rows13_ = zip(row(1), row(3));
-        rows57_ = zip(row(5), row(7));
+        if constexpr (!InFirstQuarter) {
+            rows46_ = zip(row(4), row(6));
+            rows57_ = zip(row(5), row(7));
+        }
     }
 
     /// Row Y and its mirror image, row 7 - Y, differ only in the sign of the odd terms.
@@ -154,11 +173,18 @@ private:
     /// Of the first pass, for row Y, or with `OddSign` -1 for row 7 - Y.
     template <size_t Y, int OddSign>
     [[gnu::always_inline]] Int32x8 columnResults() const {
-        const Int32x8 even =
-            multiplyAdd(rows02_, kColumnWeights<0, 2, Y>) + multiplyAdd(rows46_, kColumnWeights<4, 6, Y>);
-        const Int32x8 odd =
-            multiplyAdd(rows13_, kColumnWeights<1, 3, Y>) + multiplyAdd(rows57_, kColumnWeights<5, 7, Y>);
-        return OddSign > 0 ? even + odd : even - odd;
+        if constexpr (InFirstQuarter) {
+            // The right half of every row is 0, and so are its results.
+            const Int32x4 even = multiplyAdd(rows02_.low, kColumnWeights<0, 2, Y>.low);
+            const Int32x4 odd = multiplyAdd(rows13_.low, kColumnWeights<1, 3, Y>.low);
+            return {OddSign > 0 ? even + odd : even - odd, Int32x4{}};
+        } else {
+            const Int32x8 even =
+                multiplyAdd(rows02_, kColumnWeights<0, 2, Y>) + multiplyAdd(rows46_, kColumnWeights<4, 6, Y>);
+            const Int32x8 odd =
+                multiplyAdd(rows13_, kColumnWeights<1, 3, Y>) + multiplyAdd(rows57_, kColumnWeights<5, 7, Y>);
+            return OddSign > 0 ? even + odd : even - odd;
+        }
     }
 
     [[gnu::always_inline]] static void transformRow(Int32x8 columnResults, SampleRow& samples) {
@@ -167,11 +193,18 @@ private:
     }
 
     [[gnu::always_inline]] static Int16x8 transformRow(Int32x8 columnResults) {
-        const Int16x8 terms = narrow(descale(columnResults, kColumnShift));
-        const Int32x8 results =
-            multiplyAdd(repeatPair<0>(terms), kRowWeights<0>) + multiplyAdd(repeatPair<1>(terms), kRowWeights<2>) +
-            multiplyAdd(repeatPair<2>(terms), kRowWeights<4>) + multiplyAdd(repeatPair<3>(terms), kRowWeights<6>);
-        return wrapAndCenter(narrow(descale(results, kRowShift)));
+        // The terms 0 and 2, 1 and 3, 4 and 6, 5 and 7 each in one pair of lanes. Where the right half of the block is
+        // 0, so are its terms, and they add nothing.
+        const Int16x8 terms = pairEvenAndOdd(narrow(descale(columnResults, kColumnShift)));
+        Int32x4 even = multiplyAdd(repeatPair<0>(terms).low, kRowWeights<0>);
+        Int32x4 odd = multiplyAdd(repeatPair<1>(terms).low, kRowWeights<1>);
+        if constexpr (!InFirstQuarter) {
+            even += multiplyAdd(repeatPair<2>(terms).low, kRowWeights<4>);
+            odd += multiplyAdd(repeatPair<3>(terms).low, kRowWeights<5>);
+        }
+        // Outputs 0 to 3, then 7 to 4.
+        const Int16x8 results = narrow({descale(even + odd, kRowShift), descale(even - odd, kRowShift)});
+        return wrapAndCenter(reverseRightHalf(results));
     }
 
     Pairs rows02_;
@@ -179,6 +212,14 @@ private:
     Pairs rows13_;
     Pairs rows57_;
 };
+
+template <bool InFirstQuarter>
+[[gnu::always_inline]] inline void transformMildEdges(const Dequantizer& dequant, const CoefficientBlock& block,
+                                                      SampleRow* top, SampleRow* bottom, SampleRow* second) {
+    const MildBlock<InFirstQuarter> mild(dequant, block);
+    mild.template transformRows<0>(top, bottom);
+    mild.template transformRows<1>(second, nullptr);
+}
 
 }  // namespace
 
@@ -189,7 +230,7 @@ Dequantizer::Dequantizer(const QuantTable& table) : latchedQuant(table) {
 
 bool inverseDct(const Dequantizer& dequant, const CoefficientBlock& block, SampleBlock& samples) {
     if (!isMild(dequant, block)) return transformAnyBlock(dequant.latchedQuant, block, samples);
-    const MildBlock mild(dequant, block);
+    const MildBlock<> mild(dequant, block);
     mild.transformRows<0>(samples[0], samples[7]);
     mild.transformRows<1>(samples[1], samples[6]);
     mild.transformRows<2>(samples[2], samples[5]);
@@ -198,16 +239,20 @@ bool inverseDct(const Dequantizer& dequant, const CoefficientBlock& block, Sampl
 }
 
 bool isInRange(const Dequantizer& dequant, const CoefficientBlock& block) {
+    const bool isMildBlock = isInFirstQuarter(block) ? isMild<true>(dequant, block) : isMild(dequant, block);
     SampleBlock samples;
-    return isMild(dequant, block) || transformAnyBlock(dequant.latchedQuant, block, samples);
+    return isMildBlock || transformAnyBlock(dequant.latchedQuant, block, samples);
 }
 
 bool inverseDctEdges(const Dequantizer& dequant, const CoefficientBlock& block, SampleRow* top, SampleRow* bottom,
                      SampleRow* second) {
-    if (isMild(dequant, block)) {
-        const MildBlock mild(dequant, block);
-        mild.transformRows<0>(top, bottom);
-        mild.transformRows<1>(second, nullptr);
+    if (isInFirstQuarter(block)) {
+        if (isMild<true>(dequant, block)) {
+            transformMildEdges<true>(dequant, block, top, bottom, second);
+            return true;
+        }
+    } else if (isMild(dequant, block)) {
+        transformMildEdges<false>(dequant, block, top, bottom, second);
         return true;
     }
     SampleBlock samples;

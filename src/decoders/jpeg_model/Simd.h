@@ -64,6 +64,17 @@ inline Int16x8 max(Int16x8 a, Int16x8 b) {
     return a > b ? a : b;
 }
 
+/// a - b for each number, kept within -32768..32767.
+inline Int16x8 subtractSaturated(Int16x8 a, Int16x8 b) {
+#ifdef __SSE2__
+    return Int16x8(_mm_subs_epi16(__m128i(a), __m128i(b)));
+#else
+    Int16x8 differences = {};
+    for (int i = 0; i < 8; ++i) differences[i] = static_cast<int16_t>(std::clamp(a[i] - b[i], INT16_MIN, INT16_MAX));
+    return differences;
+#endif
+}
+
 /// (a[0], b[0]), (a[1], b[1]), ...
 inline Pairs zip(Int16x8 a, Int16x8 b) {
     return {__builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11),
@@ -75,6 +86,16 @@ template <int Index>
 Pairs repeatPair(Int16x8 a) {
     const auto repeated = Int16x8(__builtin_shufflevector(Int32x4(a), Int32x4(a), Index, Index, Index, Index));
     return {repeated, repeated};
+}
+
+/// a[0], a[2], a[1], a[3], a[4], a[6], a[5], a[7].
+inline Int16x8 pairEvenAndOdd(Int16x8 a) {
+    return __builtin_shufflevector(a, a, 0, 2, 1, 3, 4, 6, 5, 7);
+}
+
+/// a[0], a[1], a[2], a[3], a[7], a[6], a[5], a[4].
+inline Int16x8 reverseRightHalf(Int16x8 a) {
+    return __builtin_shufflevector(a, a, 0, 1, 2, 3, 7, 6, 5, 4);
 }
 
 constexpr Pairs repeatPair(int16_t a, int16_t b) {

@@ -74,17 +74,24 @@ TEST(InverseDct, FollowsTheDefinitionUpToTheLimit) {
     }
 }
 
-// Blocks of every kind, from empty to dense and from mild to out of range, with each choice of rows.
+// Blocks of every kind, from empty to dense and from mild to out of range, with each choice of rows. Every third
+// block has its coefficients in the first four rows and columns only, and one in six of those has one more just
+// outside them.
 TEST(InverseDct, EdgesAreRowsOfTheWholeTransform) {
     QuantTable steps;
     for (size_t i = 0; i < kBlockSize; ++i) steps[i] = static_cast<uint16_t>(1 + i % kBlockSide + i / kBlockSide * 3);
     const Dequantizer dequant(steps);
     std::mt19937 random(2);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         CoefficientBlock block = {};
         const int spread = 1 << (round % 12);
-        for (size_t i = 0, count = random() % kBlockSize; i < count; ++i)
-            block[random() % kBlockSize] = static_cast<int16_t>(static_cast<int>(random() % (2 * spread)) - spread);
+        const auto value = [&] { return static_cast<int16_t>(static_cast<int>(random() % (2 * spread)) - spread); };
+        const bool inQuarter = round % 3 == 0;
+        for (size_t i = 0, count = random() % (inQuarter ? kBlockSize / 4 : kBlockSize); i < count; ++i) {
+            const size_t place = random() % kBlockSize;
+            block[inQuarter ? place / 16 * kBlockSide + place % 4 : place] = value();
+        }
+        if (inQuarter && round % 18 == 0) block[round % 36 == 0 ? 4 * kBlockSide + random() % 4 : random() % 4 + 4] = 1;
 
         SampleBlock samples;
         const bool inRange = inverseDct(dequant, block, samples);
