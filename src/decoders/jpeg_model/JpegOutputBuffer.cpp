@@ -1,7 +1,6 @@
 #include "decoders/jpeg_model/JpegOutputBuffer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "decoders/jpeg_model/Simd.h"
 
@@ -34,16 +33,6 @@ JpegOutputBuffer::JpegOutputBuffer(const JpegFrame& frame, const JpegScan& scan,
     }
 }
 
-// Cleared in one go, the rows would be left to a string instruction, which takes long to start.
-JpegOutputBuffer::Edges::Edges() {
-#pragma GCC unroll 10
-    for (size_t i = 0; i < kMaxBlocksInMcu; ++i) {
-        std::memset(&top[i], 0, sizeof top[i]);
-        std::memset(&bottom[i], 0, sizeof bottom[i]);
-        std::memset(&second[i], 0, sizeof second[i]);
-    }
-}
-
 // A call's seams read only the top edges of its first row's worth of MCUs, and the bottom edges and the last MCU that
 // earlier calls kept. Nearly every block is in range without a transform, so the edges that nobody reads are skipped.
 JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
@@ -51,14 +40,15 @@ JpegStatusCode JpegOutputBuffer::outputMcu(const JpegFrame& frame, const McuCoef
     // The seams that are kept need the top edges of every MCU, and the bottom edges of the row above them.
     const bool keepsSeam = firstKeptRow_ && next_.row >= *firstKeptRow_;
     keepForLater |= firstKeptRow_.has_value();
-    const bool needsTop = next_.row > 0 && (keepsSeam || (seams && isInFirstRowOfCall(*seams)));
+    const bool addsVerticalSeam = next_.row > 0 && seams && isInFirstRowOfCall(*seams);
+    const bool needsTop = next_.row > 0 && (keepsSeam || addsVerticalSeam);
     Edges edges;
     if (const auto code = transform(frame, blocks, edges, needsTop, keepForLater, keepsSeam);
         code != JpegStatusCode::Running) {
         return code;
     }
-    if (seams) addSeamDifferences(frame, blocks, edges, *seams);
-    if (keepsSeam) keepSeam(edges);
+    if (addsVerticalSeam || keepsSeam) addSeamsAbove(edges, addsVerticalSeam ? seams : nullptr, keepsSeam);
+    if (seams) addSeamDifferences(frame, blocks, *seams);
     putMcu(blocks, edges, keepForLater);
     return JpegStatusCode::Running;
 }
@@ -97,7 +87,12 @@ JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoef
                                            bool needsTop, bool needsBottom, bool needsSecond) {
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         const McuBlock& block = scan_.blocks[i];
-        if (isPadding(block, next_)) continue;
+        if (isPadding(block, next_)) {
+            edges.top[i] = {};
+            edges.bottom[i] = {};
+            edges.second[i] = {};
+            continue;
+        }
         const Dequantizer& dequant = frame.components[block.component].dequant;
         if (!planes_) {
             SampleRow* top = needsTop && block.onTopEdge() ? &edges.top[i] : nullptr;
@@ -122,12 +117,11 @@ JpegStatusCode JpegOutputBuffer::transform(const JpegFrame& frame, const McuCoef
     return JpegStatusCode::Running;
 }
 
-void JpegOutputBuffer::addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
+void JpegOutputBuffer::addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks,
                                           JpegSeams& seams) const {
     const auto earlierInCall = static_cast<uint32_t>(seams.componentPuts[scan_.blocks[0].component]);
     const bool hasPredecessor = next_.column > 0 || next_.row > 0;
     if (earlierInCall == 0 && hasPredecessor) addHorizontalSeam(frame, blocks, seams);
-    if (earlierInCall < scan_.mcusPerRow && next_.row > 0) addVerticalSeam(edges, seams);
 
     for (const McuBlock& block : std::span(scan_.blocks).first(scan_.blocksInMcu)) {
         if (block.onTopEdge() && block.onLeftEdge()) ++seams.componentPuts[block.component];
@@ -155,23 +149,17 @@ SampleBlock JpegOutputBuffer::samplesOf(const JpegFrame& frame, const McuCoeffic
     return samples;
 }
 
-void JpegOutputBuffer::addVerticalSeam(const Edges& edges, JpegSeams& seams) const {
-    size_t above = next_.column * blocksOnEdge_;
-    for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
-        if (!scan_.blocks[i].onTopEdge()) continue;
-        seams.verticalSeamSum += sumOfDifferences(bottomEdges_[above++], edges.top[i]);
-        seams.verticalSeamPairs += kBlockSide;
-    }
-}
-
-void JpegOutputBuffer::keepSeam(const Edges& edges) {
+// The call's vertical seam and the kept one take the same differences, but only the call's counts the blocks that pad
+// the picture, as rows of zeros.
+void JpegOutputBuffer::addSeamsAbove(const Edges& edges, JpegSeams* seams, bool keep) {
+    int32_t vertical = 0;
     Roughness seam;
     size_t above = next_.column * blocksOnEdge_;
     for (size_t i = 0; i < scan_.blocksInMcu && next_.row > 0; ++i) {
         if (!scan_.blocks[i].onTopEdge()) continue;
-        const SampleRow& bottom = bottomEdges_[above++];
-        if (isPadding(scan_.blocks[i], next_)) continue;
-        const int32_t crossing = sumOfDifferences(bottom, edges.top[i]);
+        const int32_t crossing = sumOfDifferences(bottomEdges_[above++], edges.top[i]);
+        vertical += crossing;
+        if (!keep || isPadding(scan_.blocks[i], next_)) continue;
         seam.sum += crossing;
         seam.pairs += kBlockSide;
         if (next_.row + 1 < scan_.mcuRows || lastRowHasSecond_[i]) {
@@ -180,7 +168,11 @@ void JpegOutputBuffer::keepSeam(const Edges& edges) {
             seam.insidePairs += kBlockSide;
         }
     }
-    keptSeams_.push_back(seam);
+    if (seams) {
+        seams->verticalSeamSum += vertical;
+        seams->verticalSeamPairs += static_cast<int32_t>(blocksOnEdge_ * kBlockSide);
+    }
+    if (keep) keptSeams_.push_back(seam);
 }
 
 void JpegOutputBuffer::keepSeamsFrom(uint32_t row) {

@@ -63,10 +63,9 @@ private:
         uint32_t column = 0;
         uint32_t row = 0;
     };
-    /// The first and the last row of samples of each block of an MCU, where they are read; all zeros elsewhere.
+    /// The first and the last row of samples of each block of an MCU, where they are read; all zeros in the blocks
+    /// that pad the picture, and not set elsewhere.
     struct Edges {
-        Edges();
-
         std::array<SampleRow, kMaxBlocksInMcu> top;
         std::array<SampleRow, kMaxBlocksInMcu> bottom;
         /// The second row, of blocks on the top edge, while the seams above them are kept.
@@ -78,12 +77,12 @@ private:
                                            bool needsTop, bool needsBottom, bool needsSecond);
     [[nodiscard]] SampleBlock samplesOf(const JpegFrame& frame, const McuCoefficients& blocks, size_t index,
                                         McuPosition mcu) const;
-    void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, const Edges& edges,
-                            JpegSeams& seams) const;
+    void addSeamDifferences(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams& seams) const;
     void addHorizontalSeam(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams& seams) const;
-    void addVerticalSeam(const Edges& edges, JpegSeams& seams) const;
+    /// Adds the differences across the seam above the MCU to the call's vertical seam unless `seams` is null, and
+    /// keeps them with `keep`.
+    void addSeamsAbove(const Edges& edges, JpegSeams* seams, bool keep);
     void putMcu(const McuCoefficients& blocks, const Edges& edges, bool keepForLater);
-    void keepSeam(const Edges& edges);
 
     /// Sample differences across a seam, and how many pairs of samples those are.
     struct Roughness {
