@@ -133,7 +133,7 @@ void JpegOutputBuffer::addHorizontalSeam(const JpegFrame& frame, const McuCoeffi
                                          JpegSeams& seams) const {
     for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
         if (!scan_.blocks[i].onLeftEdge()) continue;
-        const SampleBlock left = samplesOf(frame, lastMcu_, i + scan_.blocks[i].columns - 1, last_);
+        const SampleBlock left = samplesOf(frame, mcus_[lastMcuIndex_], i + scan_.blocks[i].columns - 1, last_);
         const SampleBlock right = samplesOf(frame, blocks, i, next_);
         seams.horizontalSeamSum += sumOfDifferences(columnOf(left, kBlockSide - 1), columnOf(right, 0));
         seams.horizontalSeamPairs += kBlockSide;
@@ -268,7 +268,9 @@ void JpegOutputBuffer::putMcu(const McuCoefficients& blocks, const Edges& edges,
         for (size_t i = 0; i < scan_.blocksInMcu; ++i) {
             if (scan_.blocks[i].onBottomEdge()) bottomEdges_[slot++] = edges.bottom[i];
         }
-        std::copy_n(blocks.begin(), scan_.blocksInMcu, lastMcu_.begin());
+        McuCoefficients& kept = nextMcu();
+        if (&blocks != &kept) std::copy_n(blocks.begin(), scan_.blocksInMcu, kept.begin());
+        lastMcuIndex_ = 1 - lastMcuIndex_;
     }
 
     last_ = next_;

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] JpegStatusCode outputMcu(const JpegFrame& frame, const McuCoefficients& blocks, JpegSeams* seams,
                                            bool keepForLater = true);
 
+    /// Where the next MCU may be decoded. Given to `outputMcu`, it is kept for later without a copy.
+    [[nodiscard]] McuCoefficients& nextMcu() { return mcus_[1 - lastMcuIndex_]; }
+
     /// True until the call has stored a row's worth of MCUs. No later MCU of the call adds to its seams.
     [[nodiscard]] bool isInFirstRowOfCall(const JpegSeams& seams) const;
 
@@ -112,8 +115,10 @@ private:
 
     /// For each column of MCUs, the bottom edge of the latest.
     std::vector<SampleRow> bottomEdges_;
-    /// Its right edge is wanted only once a call, so it is kept untransformed.
-    McuCoefficients lastMcu_ = {};
+    /// The last MCU, at `lastMcuIndex_`: its right edge is wanted only once a call, so it is kept untransformed. The
+    /// other is where the next one is decoded.
+    std::array<McuCoefficients, 2> mcus_ = {};
+    size_t lastMcuIndex_ = 0;
     McuPosition last_;
     std::optional<SamplePlanes> planes_;
     /// The seams above the MCUs from row `firstKeptRow_` on, row after row, while they are asked for.

@@ -27,7 +27,7 @@ void decodeAcCoefficients(SymbolReader& reader, const HuffmanTable& table, Coeff
 }  // namespace
 
 JpegStatusCode decodeMcuSequential(JpegDecoderState& state, JpegDecodeStatus& status) {
-    McuCoefficients blocks;
+    McuCoefficients& blocks = state.output->nextMcu();
     SymbolReader reader(state.entropy.bits, state.input);
     for (size_t i = 0; i < state.scan.blocksInMcu && !reader.outOfBits(); ++i) {
         const McuBlock& place = state.scan.blocks[i];
