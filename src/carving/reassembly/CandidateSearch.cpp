@@ -27,7 +27,7 @@ public:
     /// The best first. Nothing when a misfit of an earlier search might have been among them.
     std::optional<std::vector<ReassemblyCandidate>> run() {
         const double skippedAbove = trials_.hasMisfits() ? trials_.misfitsAbove() : kAboveAnyScore;
-        const bool isOver = decoder_.hasFirstRow() && searchNearSet();
+        const bool isOver = decoder_.hasFirstRow() && (searchNearestAhead() || searchNearSet());
         if (!isOver) searchDistanceSet();
 
         if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
@@ -39,6 +39,10 @@ public:
 
 private:
     static constexpr double kAboveAnyScore = std::numeric_limits<double>::infinity();
+    /// How many of the fragments that follow the path are tried before the near set. On cards that use fragmented, a
+    /// search that such a fragment ended had tried a median of three dozen of them; where none fits so well, each of
+    /// these is only tried sooner than it would have been.
+    static constexpr int64_t kNearestAhead = 128;
 
     struct Entry {
         /// How far the candidate's data is known to decode.
@@ -51,7 +55,26 @@ private:
         [[nodiscard]] double score() const { return candidate.score; }
     };
 
-    /// These three are true when there is to be no more searching.
+    /// These four are true when there is to be no more searching.
+    ///
+    /// A file system that writes into the holes of deleted files puts a photo's next piece into the next hole, which
+    /// mostly lies a little way on, as often just after another file's data as after a gap, and so outside the near
+    /// set. The nearest fragments that follow the path are therefore tried first: where one of them fits well enough
+    /// to end the search, the near set's thousands of likely beginnings need not all be tried before it. Where none
+    /// does, the sets are searched as before and pass over these without trying them again, counting them where they
+    /// would have tried them, so that such a search tries what it would have tried without them.
+    bool searchNearestAhead() {
+        const Set& set = context_.pool.distanceSet();
+        const int64_t setting = context_.candidateLimit(settings_.max_fragments_forward_search);
+        const int64_t limit = setting < 0 ? kNearestAhead : std::min(setting, kNearestAhead);
+        auto next = set.lower_bound(path_.getLastFragment());
+        for (int64_t count = 0; next != set.end() && mayGoOn(count, limit); ++next) {
+            if (context_.isExcluded(path_, **next) || !triedAhead_.insert((*next)->id()).second) continue;
+            ++count;
+            if (tryFragment(**next, settings_.threshold_fwd)) return true;
+        }
+        return context_.control.isStopped() || context_.control.isTimedOut();
+    }
     bool searchNearSet() { return search(context_.pool.nearSet()); }
     bool searchDistanceSet() { return search(context_.pool.distanceSet()); }
     bool search(const Set& set) {
@@ -71,7 +94,7 @@ private:
         for (int64_t count = 0; next != set.end() && mayGoOn(count, limit); ++next) {
             if (!isNew(**next)) continue;
             ++count;
-            if (tryFragment(**next, settings_.threshold_fwd)) return true;
+            if (!wasTriedAhead(**next) && tryFragment(**next, settings_.threshold_fwd)) return true;
         }
         return false;
     }
@@ -89,6 +112,8 @@ private:
     [[nodiscard]] bool mayGoOn(int64_t count, int64_t limit) const {
         return count != limit && !context_.control.isStopped();
     }
+
+    [[nodiscard]] bool wasTriedAhead(const Fragment& fragment) const { return triedAhead_.contains(fragment.id()); }
 
     bool isNew(const Fragment& fragment) {
         return !context_.isExcluded(path_, fragment) && tried_.insert(fragment.id()).second;
@@ -183,6 +208,8 @@ private:
     PathDecoder scratch_;
     Trials& trials_;
     std::unordered_set<BlockNumber> tried_;
+    /// What `searchNearestAhead` tried, which the sets count but do not try again.
+    std::unordered_set<BlockNumber> triedAhead_;
     std::vector<Entry> best_;
     /// The score of the next fragment on the medium, where it fitted well but begins another picture's tail.
     std::optional<double> foreignTailScore_;

@@ -13,9 +13,9 @@ struct ReassemblyCandidate {
     double score;
 };
 
-/// Tries fragments on a decoder that stands at the end of the path: the likely ones first, and the nearest first,
-/// forward and then backward. A very good fit ends the search. Returns as many of those that fit as the path can
-/// use, the best last.
+/// Tries fragments on a decoder that stands at the end of the path: the few that follow it first, then the likely ones,
+/// and the nearest first, forward and then backward. A very good fit ends the search. Returns as many of those that fit
+/// as the path can use, the best last.
 [[nodiscard]] std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, const Path& path,
                                                               const PathDecoder& decoder);
 

@@ -352,6 +352,32 @@ TEST_F(JpegReassemblyTest, APathThatLosesItsCandidateSearchesAgainForFree) {
     expectRecord(copy, true);
 }
 
+TEST_F(JpegReassemblyTest, APieceJustAheadEndsTheSearchBeforeTheLikelyBeginningsFartherOff) {
+    // As a file system that fills holes leaves it: the photo's next piece lies a few clusters on, just after another
+    // file's, where no gap marks it as a likely beginning. Found there, it spares trying the likely beginnings farther
+    // off; found only beyond the clusters that are tried first, it is looked for among them as before.
+    const Bytes other = photo(1);
+    ASSERT_GE(blocksOf(other), 21);
+    // The photo's own seam, and no other, is good enough to end a search.
+    settings.threshold_fwd = 0.03;
+    for (const BlockNumber restAt : {314, 5000}) {
+        jpegs = Bin{0, FileType::Jpeg};
+        const BlockRange start = header(a, 8, 300);
+        piece(other, 14, 20, 308);
+        const BlockRange rest = piece(a, 8, kToTheEnd, restAt);
+        for (BlockNumber at = 400; at < 560; at += 20) piece(other, 1, 21, at);
+        const BlockRange likely[] = {piece(other, 5, 6, 3000), piece(other, 10, 11, 4000)};
+        std::set<BlockNumber> looked;
+        hook.excludes = [&](const Fragment& fragment) {
+            looked.insert(fragment.id());
+            return false;
+        };
+        ASSERT_EQ(run(), Finished);
+        expectRecord({start, rest}, true);
+        for (const BlockRange& one : likely) EXPECT_EQ(looked.contains(one.first()), restAt == 5000) << restAt;
+    }
+}
+
 TEST_F(JpegReassemblyTest, APieceGoesToThePhotoThatItFollowsBeforeAJoinThatProvesNothing) {
     // A copy of the photo's first blocks lies earlier on the medium, as in a cache that holds a picture twice, and
     // likes the photo's next block exactly as well, over a seam that cannot show its join: here no seam is good
