@@ -27,7 +27,7 @@ public:
     /// The best first. Nothing when a misfit of an earlier search might have been among them.
     std::optional<std::vector<ReassemblyCandidate>> run() {
         const double skippedAbove = trials_.hasMisfits() ? trials_.misfitsAbove() : kAboveAnyScore;
-        const bool isOver = decoder_.hasFirstRow() && (searchNearestAhead() || searchNearSet());
+        const bool isOver = decoder_.hasFirstRow() && (searchNearestAhead() || searchNearSet() || showsJoinJustAhead());
         if (!isOver) searchDistanceSet();
 
         if (skippedAbove < scoreLimit(usableCandidates())) return std::nullopt;
@@ -86,6 +86,17 @@ private:
             if (settings_.forward_sweep != 1) searchBackward(set, from);
         }
         return context_.control.isStopped() || context_.control.isTimedOut();
+    }
+
+    /// Where the best fit lies just ahead and its seam shows the join, and none of the likely beginnings fits better,
+    /// the path goes on as a file system that fills holes writes, and the distance set's thousands are not searched for
+    /// a better one: on a FAT32 card fragmented by use, they gave a better fit in 4 of the 50 searches that ran to
+    /// their end, and took three quarters of their tries. Where an NTFS writer put a photo's next piece thousands of
+    /// fragments away, the fits that mislead come from the near set, and there the distance set is still searched.
+    [[nodiscard]] bool showsJoinJustAhead() const {
+        if (best_.empty() || foreignTailScore_) return false;
+        const ReassemblyCandidate& best = best_.front().candidate;
+        return best.score <= settings_.threshold_low && triedAhead_.contains(best.fragment->id());
     }
 
     /// True when it met a fit so good that nothing else need be tried.

@@ -378,6 +378,31 @@ TEST_F(JpegReassemblyTest, APieceJustAheadEndsTheSearchBeforeTheLikelyBeginnings
     }
 }
 
+TEST_F(JpegReassemblyTest, AJoinShownJustAheadIsNotOutdoneFromAfar) {
+    // The photo's own seam here shows the join but is too rough to end a search at once. Just ahead, it is taken
+    // without a search of every fragment for a better one; found among the likely beginnings far off, as an NTFS
+    // writer leaves pieces, it is weighed against the rest as before.
+    const Bytes other = photo(1);
+    ASSERT_GE(blocksOf(other), 21);
+    for (const BlockNumber restAt : {314, 5000}) {
+        jpegs = Bin{0, FileType::Jpeg};
+        const BlockRange start = header(a, 8, 300);
+        piece(other, 14, 20, 308);
+        const BlockRange rest = piece(a, 8, kToTheEnd, restAt);
+        for (BlockNumber at = 400; at < 560; at += 20) piece(other, 1, 21, at);
+        // A run whose first fragment only is a likely beginning.
+        const BlockNumber withinRun = piece(other, 1, 11, 3000).first() + 5;
+        std::set<BlockNumber> looked;
+        hook.excludes = [&](const Fragment& fragment) {
+            looked.insert(fragment.id());
+            return false;
+        };
+        ASSERT_EQ(run(), Finished);
+        expectRecord({start, rest}, true);
+        EXPECT_EQ(looked.contains(withinRun), restAt == 5000) << restAt;
+    }
+}
+
 TEST_F(JpegReassemblyTest, APieceGoesToThePhotoThatItFollowsBeforeAJoinThatProvesNothing) {
     // A copy of the photo's first blocks lies earlier on the medium, as in a cache that holds a picture twice, and
     // likes the photo's next block exactly as well, over a seam that cannot show its join: here no seam is good
