@@ -9,12 +9,11 @@ import corvanerescue.ClsKVXDriver;
 final class ReassemblySettings {
     /**
      * A photo of n pieces needs n - 1 extensions, and on cards that a file system has fragmented by use the large photos
-     * lie in 5 to 50 pieces: 32 calls and 16000 candidates a direction brought back 197 of 316 such photos where the
-     * engine's own limits brought back 108, but in twice the time, and the search already takes several times longer
-     * than these cards may cost. So the host keeps the engine's limits until the search is fast enough to afford more
-     * (docs/data.md).
+     * lie in 5 to 50 pieces. Since the search tries the fragments just ahead of a path first, 24 calls bring back 62 to
+     * 71 of the 77 to 81 photos of seven such FAT cards, where the engine's 7 brought back 20 to 34, for 1.1 to 2.3
+     * times the engine's time; beyond 24 the gain is small and the cost keeps growing (docs/data.md).
      */
-    static final int MAX_NUMBER_CALLS = 7;
+    static final int MAX_NUMBER_CALLS = 24;
     static final int MAX_FRAGMENTS_FORWARD = 4000;
     static final int MAX_FRAGMENTS_BACKWARD = 4000;
 
