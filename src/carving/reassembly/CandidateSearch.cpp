@@ -96,7 +96,7 @@ private:
     [[nodiscard]] bool showsJoinJustAhead() const {
         if (best_.empty() || foreignTailScore_) return false;
         const ReassemblyCandidate& best = best_.front().candidate;
-        return best.score <= settings_.threshold_low && triedAhead_.contains(best.fragment->id());
+        return best.score <= settings_.threshold_low && wasTriedAhead(*best.fragment);
     }
 
     /// True when it met a fit so good that nothing else need be tried.

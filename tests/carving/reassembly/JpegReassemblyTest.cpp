@@ -4,6 +4,7 @@
 
 #include <boost/program_options.hpp>
 #include <deque>
+#include <set>
 #include <thread>
 
 #include "decoders/jpeg_model/JpegDecoder.h"
@@ -106,6 +107,28 @@ protected:
         return ids.size() == 1 ? store->store.find(ids[0]) : std::nullopt;
     }
 
+    /// As a file system that fills holes leaves the photo: its first 8 blocks at 300, 6 of `other`'s just after them,
+    /// where no gap marks a likely beginning, its rest from `restAt` on, and single blocks of `other` a little way on.
+    /// Returns the photo's layout, in a bin of its own.
+    FileLayout photoInHoles(const Bytes& other, BlockNumber restAt) {
+        jpegs = Bin{0, FileType::Jpeg};
+        const BlockRange start = header(a, 8, 300);
+        piece(other, 14, 20, 308);
+        const BlockRange rest = piece(a, 8, kToTheEnd, restAt);
+        for (BlockNumber at = 400; at < 560; at += 20) piece(other, 1, 21, at);
+        return {start, rest};
+    }
+
+    /// The fragments that the runs from now on look at.
+    const std::set<BlockNumber>& watchLookups() {
+        looked_.clear();
+        hook.excludes = [this](const Fragment& fragment) {
+            looked_.insert(fragment.id());
+            return false;
+        };
+        return looked_;
+    }
+
     void expectRecord(const FileLayout& layout, bool complete) {
         const auto record = recordAt(layout.front());
         ASSERT_TRUE(record);
@@ -132,6 +155,7 @@ private:
     std::deque<MemoryBlock> blocks_;
     std::deque<Header> headers_;
     std::deque<Fragment> fragments_;
+    std::set<BlockNumber> looked_;
 
 protected:
     std::deque<Bytes> files_;
@@ -361,19 +385,11 @@ TEST_F(JpegReassemblyTest, APieceJustAheadEndsTheSearchBeforeTheLikelyBeginnings
     // The photo's own seam, and no other, is good enough to end a search.
     settings.threshold_fwd = 0.03;
     for (const BlockNumber restAt : {314, 5000}) {
-        jpegs = Bin{0, FileType::Jpeg};
-        const BlockRange start = header(a, 8, 300);
-        piece(other, 14, 20, 308);
-        const BlockRange rest = piece(a, 8, kToTheEnd, restAt);
-        for (BlockNumber at = 400; at < 560; at += 20) piece(other, 1, 21, at);
+        const FileLayout layout = photoInHoles(other, restAt);
         const BlockRange likely[] = {piece(other, 5, 6, 3000), piece(other, 10, 11, 4000)};
-        std::set<BlockNumber> looked;
-        hook.excludes = [&](const Fragment& fragment) {
-            looked.insert(fragment.id());
-            return false;
-        };
+        const std::set<BlockNumber>& looked = watchLookups();
         ASSERT_EQ(run(), Finished);
-        expectRecord({start, rest}, true);
+        expectRecord(layout, true);
         for (const BlockRange& one : likely) EXPECT_EQ(looked.contains(one.first()), restAt == 5000) << restAt;
     }
 }
@@ -385,20 +401,12 @@ TEST_F(JpegReassemblyTest, AJoinShownJustAheadIsNotOutdoneFromAfar) {
     const Bytes other = photo(1);
     ASSERT_GE(blocksOf(other), 21);
     for (const BlockNumber restAt : {314, 5000}) {
-        jpegs = Bin{0, FileType::Jpeg};
-        const BlockRange start = header(a, 8, 300);
-        piece(other, 14, 20, 308);
-        const BlockRange rest = piece(a, 8, kToTheEnd, restAt);
-        for (BlockNumber at = 400; at < 560; at += 20) piece(other, 1, 21, at);
+        const FileLayout layout = photoInHoles(other, restAt);
         // A run whose first fragment only is a likely beginning.
         const BlockNumber withinRun = piece(other, 1, 11, 3000).first() + 5;
-        std::set<BlockNumber> looked;
-        hook.excludes = [&](const Fragment& fragment) {
-            looked.insert(fragment.id());
-            return false;
-        };
+        const std::set<BlockNumber>& looked = watchLookups();
         ASSERT_EQ(run(), Finished);
-        expectRecord({start, rest}, true);
+        expectRecord(layout, true);
         EXPECT_EQ(looked.contains(withinRun), restAt == 5000) << restAt;
     }
 }
