@@ -34,6 +34,9 @@ bool MediaStream::open(const std::u16string& path) {
 
 bool MediaStream::close() {
     chunks_.clear();
+    slots_.clear();
+    filling_.reset();
+    filled_ = 0;
     pool_->purge();
     stream_.detach();
     return true;
@@ -112,8 +115,17 @@ void MediaStream::planPieces(const BlockLayout& layout) {
 }
 
 BlockRange MediaStream::nextPiece() const {
-    const int64_t length = std::min<int64_t>(unloaded_.length(), configuration_.chunkSize / blockSize());
+    int64_t length = std::min<int64_t>(unloaded_.length(), configuration_.chunkSize / blockSize());
+    if (roomLeft() > 0) length = std::min(length, roomLeft());
     return {unloaded_.first(), unloaded_.first() + (length - 1)};
+}
+
+int64_t MediaStream::roomLeft() const {
+    return filling_ ? static_cast<int64_t>((configuration_.chunkSize - filled_) / blockSize()) : 0;
+}
+
+bool MediaStream::isFull() const {
+    return uint64_t{configuration_.chunkSize} * slots_.size() >= configuration_.memoryLimit && roomLeft() == 0;
 }
 
 void MediaStream::advancePlan(const BlockRange& piece) {
@@ -141,7 +153,7 @@ bool MediaStream::load() {
                                  ? "_ERROR_ seekg failed Reassembly::io::MediaStream::load_memory_based:265"
                                  : "_ERROR_ seekg failed Reassembly::io::MediaStream::load:201";
     const size_t before = chunks_.size();
-    while (uint64_t{configuration_.chunkSize} * chunks_.size() < configuration_.memoryLimit) {
+    while (!isFull()) {
         const BlockRange piece = nextPiece();
         Chunk chunk{};
         const int64_t got = readPiece(piece, chunk);
@@ -164,29 +176,55 @@ int64_t MediaStream::readPiece(const BlockRange& piece, Chunk& chunk) {
     int64_t got = 0;
     if (stream_.isMemoryBased()) {
         got = std::max<int64_t>(stream_.readInPlace(inPlace, wanted), 0);
-        chunk = {inPlace, nullptr};
-        if (got % blockSize() == 0) return got;
+        if (got == 0) return 0;
     }
-
-    const size_t piecesToCome = std::max<size_t>(ceilDiv(unloaded_.length(), piece.length()), plan_.size());
-    uint8_t* memory = pool_->take(piecesToCome);
-    if (!memory) return -1;
-    if (inPlace) {
+    // In place, only a block that came in part is copied, to be padded with zeros.
+    const bool isCopied = !inPlace || got % blockSize() != 0;
+    const auto slot = slotFor(piece, isCopied);
+    if (!slot) return -1;
+    uint8_t* memory = isCopied ? slots_.at(*slot).pooled + filled_ : nullptr;
+    if (inPlace && memory) {
         std::copy_n(inPlace, got, memory);
-    } else {
+    } else if (!inPlace) {
         got = stream_.read({memory, static_cast<size_t>(wanted)});
     }
     if (got <= 0) {
-        pool_->giveBack(memory);
+        if (slots_.at(*slot).pieces == 0) forget(*slot);
         return 0;
     }
-    std::fill(memory + got, memory + roundUp(got, blockSize()), 0);
-    chunk = {memory, memory};
+    if (memory) std::fill(memory + got, memory + roundUp(got, blockSize()), 0);
+    filled_ += static_cast<size_t>(roundUp(got, blockSize()));
+    ++slots_.at(*slot).pieces;
+    chunk = {memory ? memory : inPlace, *slot};
     return got;
 }
 
+std::optional<int64_t> MediaStream::slotFor(const BlockRange& piece, bool needsMemory) {
+    const auto bytes = static_cast<size_t>(piece.length() * blockSize());
+    const bool fits = filling_ && configuration_.chunkSize - filled_ >= bytes;
+    if (fits && (!needsMemory || slots_.at(*filling_).pooled)) return filling_;
+
+    uint8_t* memory = nullptr;
+    if (needsMemory) {
+        const size_t piecesToCome = std::max<size_t>(ceilDiv(unloaded_.length(), piece.length()), plan_.size());
+        memory = pool_->take(piecesToCome);
+        if (!memory) return std::nullopt;
+    }
+    slots_.emplace(++lastSlot_, Slot{memory, 0});
+    filling_ = lastSlot_;
+    filled_ = 0;
+    return filling_;
+}
+
+void MediaStream::forget(int64_t slot) {
+    const auto found = slots_.find(slot);
+    pool_->giveBack(found->second.pooled);
+    if (filling_ == slot) filling_.reset();
+    slots_.erase(found);
+}
+
 MediaStream::Chunks::iterator MediaStream::release(Chunks::iterator chunk) {
-    pool_->giveBack(chunk->second.pooled);
+    if (--slots_.at(chunk->second.slot).pieces == 0) forget(chunk->second.slot);
     return chunks_.erase(chunk);
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -16,8 +17,12 @@ class ChunkPool;
 /// The part of a partition that is in memory.
 ///
 /// `map` plans a layout as pieces of at most one chunk and loads pieces until the memory limit is reached; `forward`
-/// goes on with the plan. Every piece counts as a whole chunk, however short it is. The window copies the
-/// configuration and borrows the stream. One thread at a time.
+/// goes on with the plan. A piece goes into the room that the pieces before it left in their chunk, and is cut short
+/// to fit it, so that a layout of many short ranges, as the free space of a used volume is, fills the memory as one
+/// long range would: were each piece given a chunk of its own, a few ranges more than the limit has chunks would push
+/// their blocks into a window of their own, where they could not join the pieces before them. A chunk goes back to the
+/// pool once every piece in it has been dropped. The window copies the configuration and borrows the stream. One
+/// thread at a time.
 class MediaStream {
 public:
     MediaStream(const FileSystemConfiguration& configuration, InputStream& stream);
@@ -68,11 +73,17 @@ public:
     void addEffort(size_t bytes) const { effort_ += static_cast<int64_t>(bytes); }
 
 private:
+    /// A piece in memory.
     struct Chunk {
         const uint8_t* bytes;
-        uint8_t* pooled;  ///< Null when the bytes are a memory-based stream's own.
+        int64_t slot;  ///< The chunk of the memory limit that the piece takes room in.
     };
     using Chunks = std::map<BlockRange, Chunk>;
+    /// A chunk's worth of the memory limit.
+    struct Slot {
+        uint8_t* pooled;  ///< Null while the pieces in it are a memory-based stream's own bytes.
+        int32_t pieces;
+    };
 
     void planPieces(const BlockLayout& layout);
     [[nodiscard]] BlockRange nextPiece() const;
@@ -80,6 +91,14 @@ private:
     bool seekToNextPiece(std::string_view failure);
     bool load();
     int64_t readPiece(const BlockRange& piece, Chunk& chunk);
+    /// The slot for the piece: the one being filled while it has room, else a new one, with a chunk of the pool when
+    /// the piece `needsMemory`. Nothing when the pool has no chunk.
+    std::optional<int64_t> slotFor(const BlockRange& piece, bool needsMemory);
+    /// Gives the slot's chunk back to the pool.
+    void forget(int64_t slot);
+    /// The whole blocks left in the chunk being filled.
+    [[nodiscard]] int64_t roomLeft() const;
+    [[nodiscard]] bool isFull() const;
     Chunks::iterator release(Chunks::iterator chunk);
     void releaseAll();
 
@@ -88,6 +107,12 @@ private:
     int64_t streamSize_ = 0;
     std::unique_ptr<ChunkPool> pool_;
     Chunks chunks_;
+    /// The chunks that count towards the memory limit, by number.
+    std::map<int64_t, Slot> slots_;
+    int64_t lastSlot_ = 0;
+    /// The slot that the next piece goes into while it has room, and the bytes of it that are in use.
+    std::optional<int64_t> filling_;
+    size_t filled_ = 0;
 
     BlockLayout plan_;
     BlockRange unloaded_;  ///< What is left of the plan's current range; empty at the end of the plan.

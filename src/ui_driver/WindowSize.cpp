@@ -31,7 +31,7 @@ std::optional<WindowSize> computeMappingMemory(const io::BlockLayout& blocksToMa
         longest = std::max(longest, bytes);
     }
 
-    // A range takes whole chunks, so each is given as many as the longest needs.
+    // As many chunks for each range as the longest needs: more than enough, since short pieces share chunks.
     const int64_t chunk = std::min<int64_t>(longest, kChunk);
     const int64_t memory = std::ssize(blocksToMap) * roundUp(longest, chunk);
     if (memory > kMostMemory) return kLargest;

@@ -50,22 +50,50 @@ struct Window : testing::TestWithParam<bool> {
     test::DiagnosticCapture log;
 };
 
-TEST_P(Window, WalksItsPlanAndKeysEveryChunkByItsBlocks) {
+TEST_P(Window, WalksItsPlanAndFillsTheRoomThatShortPiecesLeave) {
     ASSERT_TRUE(window.map({{2, 7}, {10, 21}, {30, 30}, {36, 45}}));
     EXPECT_EQ(window.plannedBlocks(), 29);
-    expectLoaded({{2, 7}, {10, 13}});
+    // The blocks 6 and 7 leave room in their chunk for 10 and 11.
+    expectLoaded({{2, 7}, {10, 15}});
 
     ASSERT_TRUE(window.forward());
-    expectLoaded({{14, 21}, {30, 30}});
-    EXPECT_FALSE(window.forward({15, 20})) << "no chunk lies wholly inside";
-    ASSERT_TRUE(window.forward({13, 19}));
-    expectLoaded({{18, 21}, {30, 30}, {36, 39}});
+    expectLoaded({{16, 21}, {30, 30}, {36, 40}});
+    EXPECT_FALSE(window.forward({17, 20})) << "no piece lies wholly inside";
+    EXPECT_FALSE(window.forward({20, 35})) << "the chunk of 20 and 21 still holds 36";
+    expectLoaded({{16, 19}, {36, 40}});
     EXPECT_FALSE(window.hadShortRead());
-
-    ASSERT_TRUE(window.forward());
-    expectLoaded({{40, 42}});
+    ASSERT_TRUE(window.forward({13, 19}));
+    expectLoaded({{36, 42}});
     EXPECT_TRUE(window.hadShortRead());
-    EXPECT_FALSE(window.forward()) << "the rest of the plan is past the medium";
+
+    ASSERT_TRUE(window.map({{2, 2},
+                            {4, 4},
+                            {6, 6},
+                            {8, 8},
+                            {10, 10},
+                            {12, 12},
+                            {14, 14},
+                            {16, 16},
+                            {18, 18},
+                            {20, 20},
+                            {22, 22},
+                            {24, 24},
+                            {26, 26}}));
+    expectLoaded({{2, 2},
+                  {4, 4},
+                  {6, 6},
+                  {8, 8},
+                  {10, 10},
+                  {12, 12},
+                  {14, 14},
+                  {16, 16},
+                  {18, 18},
+                  {20, 20},
+                  {22, 22},
+                  {24, 24}});
+    ASSERT_TRUE(window.forward());
+    expectLoaded({{26, 26}});
+    EXPECT_FALSE(window.forward()) << "the plan is done";
 }
 
 TEST_P(Window, RefusesWhatItCannotLoad) {

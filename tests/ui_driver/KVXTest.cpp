@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <thread>
 
 #include "support/DefaultParams.h"
@@ -94,29 +95,40 @@ TEST(KVX, ReportsAFileAsWrittenOnlyWhenAllOfItIs) {
     EXPECT_FALSE(KVX::writeBufferToFile(u"/dev/full", bytesOf("x")));
 }
 
-/// A medium of three windows. Each free range counts as a whole chunk, so single clusters use a window up cheaply.
+/// A medium of three windows of 256 MiB each, mostly of zeros that the medium's file does not hold. The photos lie in a
+/// range that the first window's edge cuts, after 63 chunks of zeros; the truncated one lies in the last window.
 class WindowsTest : public testing::Test {
 protected:
     enum Photo { Whole, Broken, AcrossTheEdge, BrokenLater, Truncated };
     static constexpr int64_t kChunk = 4 * kMiB / kCluster;
+    static constexpr int64_t kWindow = 256 * kMiB / kCluster;
+    /// Where the range of the photos begins, and the first window ends.
+    static constexpr BlockNumber kPhotos = kWindow - kChunk;
+    static constexpr BlockNumber kEdge = kWindow - 1;
+    /// The second range of zeros fills the second window and goes 7 blocks into the third, which then holds the range
+    /// that begins here.
+    static constexpr BlockNumber kLastRange = kPhotos + 1800 + (kWindow - kChunk - 400) + 7 + 100;
 
     WindowsTest() {
-        addSingleClusters(0, 63);
-        blocks.insert({200, 200 + kChunk + 399});
-        addSingleClusters(2000, 70);
-        blocks.insert({2200, 2399});
+        blocks.insert({0, kPhotos - 1});
+        blocks.insert({kPhotos, kPhotos + kChunk + 399});
+        blocks.insert({kPhotos + 1800, kPhotos + 1800 + (kWindow - kChunk - 400) + 6});
+        blocks.insert({kLastRange, kLastRange + 199});
 
-        place(photo(0), 200);
-        place(photo(1), 400, 300);
-        place(photo(2), 200 + kChunk - 5);
-        place(photo(3), 1400, 1500);
-        place(photo(4), 2200, kNoBlock);
-        writeFile(card.image, medium_);
+        place(photo(0), kPhotos);
+        place(photo(1), kPhotos + 200, kPhotos + 100);
+        place(photo(2), kPhotos + kChunk - 5);
+        place(photo(3), kPhotos + 1200, kPhotos + 1300);
+        place(photo(4), kLastRange, kNoBlock);
+        writeFile(card.image, {});
+        for (const auto& [at, bytes] : placed_) overwrite(at, bytes);
+        resize_file(card.image, (kLastRange + 200) * kCluster);
     }
 
     void overwrite(BlockNumber at, ByteView bytes) {
-        put(medium_, at * kCluster, bytes);
-        writeFile(card.image, medium_);
+        std::fstream file(card.image, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(at * kCluster);
+        ASSERT_TRUE(file << bytes.text() << std::flush);
     }
 
     void expectPhotos(CardScan& scan, bool reassembled) {
@@ -137,20 +149,17 @@ protected:
     io::BlockLayout blocks;
 
 private:
-    void addSingleClusters(BlockNumber first, int count) {
-        for (int i = 0; i < count; ++i) blocks.insert({first + 2 * i, first + 2 * i});
-    }
-
     /// With `restAt`, all but the first six clusters go there, or nowhere.
     void place(const Bytes& file, BlockNumber at, std::optional<BlockNumber> restAt = {}) {
         const size_t first = restAt ? 6 * kCluster : file.size();
-        put(medium_, at * kCluster, ByteView(file).from(0, first));
-        if (restAt > kNoBlock) put(medium_, *restAt * kCluster, ByteView(file).from(first));
+        placed_.emplace_back(at, Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(first)));
+        if (restAt > kNoBlock)
+            placed_.emplace_back(*restAt, Bytes(file.begin() + static_cast<ptrdiff_t>(first), file.end()));
         album.push_back(file);
         card.layouts.push_back({{at, at}});
     }
 
-    Bytes medium_ = Bytes(2400 * kCluster);
+    std::vector<std::pair<BlockNumber, Bytes>> placed_;
 };
 
 TEST_F(WindowsTest, NothingIsLostAtAWindowChangeWheneverTheCallerRecovers) {
@@ -216,13 +225,13 @@ TEST_F(WindowsTest, ATimeOutIsToldFromAFailureAndKeepsThePathsAndLetsTheScanGoOn
 TEST_F(WindowsTest, TheScanGoesOnAfterALostEdgeHeaderButIsNotCalledWhole) {
     const DiagnosticCapture log;
     MemoryStream failsForAWhile(readFile(card.image), [&](int64_t offset, int64_t) {
-        const bool fails = offset == (200 + kChunk) * kCluster && !log.contains("Edge header lost");
+        const bool fails = offset == (kEdge + 1) * kCluster && !log.contains("Edge header lost");
         return fails ? std::optional(MemoryDevice::ReadResult{.error = EIO}) : std::nullopt;
     });
     CardScan scan(card);
     ASSERT_EQ(scan.load(blocks, failsForAWhile), LoadResult::Loaded);
     EXPECT_FALSE(scan.collateAll(false));
-    EXPECT_TRUE(log.contains("_ERROR_ Edge header lost: 1219 - 1223"));
+    EXPECT_TRUE(log.contains("_ERROR_ Edge header lost: " + std::to_string(kEdge - 4) + " - " + std::to_string(kEdge)));
     EXPECT_FALSE(scan.recordOf(AcrossTheEdge));
     EXPECT_TRUE(scan.recordOf(BrokenLater) && scan.recordOf(Truncated));
 }
@@ -244,9 +253,9 @@ TEST_F(WindowsTest, ALoopOnWhetherThereIsMoreToMapEndsWhateverTheMediumDoes) {
     };
     const Case cases[] = {
         {"sound", {}},
-        {"unreadable in the middle of a window's last range", failsAt(2300)},
-        {"unreadable where the window moves to", failsAt(200 + kChunk)},
-        {"unreadable while the edge header waits", failsAt(200 + kChunk, false)},
+        {"unreadable in the middle of a window's last range", failsAt(kLastRange + 100)},
+        {"unreadable where the window moves to", failsAt(kEdge + 1)},
+        {"unreadable while the edge header waits", failsAt(kEdge + 1, false)},
         {"sound, but stopped", {}, true},
     };
     for (const Case& test : cases) {
@@ -274,7 +283,7 @@ TEST_F(WindowsTest, ALoopOnWhetherThereIsMoreToMapEndsWhateverTheMediumDoes) {
 }
 
 TEST_F(WindowsTest, APhotoThatTheEndOfTheMediumCutsOffIsRecordedAsFarAsItGoes) {
-    resize_file(card.image, (200 + kChunk - 2) * kCluster);
+    resize_file(card.image, (kEdge - 1) * kCluster);
     CardScan scan(card);
     ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
     EXPECT_FALSE(scan.collateAll());
@@ -282,10 +291,10 @@ TEST_F(WindowsTest, APhotoThatTheEndOfTheMediumCutsOffIsRecordedAsFarAsItGoes) {
 }
 
 TEST_F(WindowsTest, APassOverNothingButRefusedBlocksDoesNotEndTheScan) {
-    // The whole photo is a range of its own, so the window moves by one range: a GIF signature without a picture.
+    // After the whole photo come a GIF signature without a picture and zeros, of which the second pass uses nothing.
     const int64_t clusters = ceilDiv<int64_t>(std::ssize(album[Whole]), kCluster);
-    blocks.subtract({200 + clusters, 1999});
-    overwrite(2000, bytesOf("GIF89a"));
+    blocks.subtract({kPhotos + clusters, kPhotos + 1799});
+    overwrite(kPhotos + 1800, bytesOf("GIF89a"));
 
     CardScan scan(card);
     ASSERT_EQ(scan.load(blocks), LoadResult::Loaded);
@@ -329,24 +338,36 @@ TEST_F(WindowsTest, AnotherThreadMayPollAndStopAtAnyTime) {
 }
 
 TEST(KVX, AHeaderWaitsForItsRestWhileTheWindowSlides) {
-    const TempDir folder;
-    const Album album = {photo(0), photo(1), photo(2)};
-    const Card card{folder / "card.img", {.blockSize = kCluster}, {}, {}};
-    Bytes medium;
-    io::BlockLayout blocks;
-    const auto addRange = [&](BlockNumber first, ByteView bytes) {
-        put(medium, first * kCluster, bytes);
-        blocks.insert({first, first + ceilDiv(std::ssize(bytes), kCluster) - 1});
+    constexpr int64_t kChunk = 4 * kMiB / kCluster;
+    // Two photos of 4 to 8 MiB, so that each fills a chunk of the window that is freed once the photo is whole.
+    const auto large = [](size_t source) {
+        return encodeJpeg(cropPhoto(scoringPhotos()[source], {4000, 3000}), "-quality 100");
     };
-    // These, the header and a stray cluster leave the window room for one range. Each whole photo frees that again.
-    for (BlockNumber block = 0; block < 2 * 61; block += 2) blocks.insert({block, block});
-    addRange(200, ByteView(album[0]).from(0, 6 * kCluster));
-    addRange(300, ByteView(photo(3)).from(kCluster, kCluster));
-    addRange(400, album[1]);
-    addRange(600, album[2]);
-    addRange(800, ByteView(album[0]).from(6 * kCluster));
-    addRange(1000, Bytes(4 * kMiB));  // Without a long range the chunks would be small, and all would fit.
-    writeFile(card.image, medium);
+    const TempDir folder;
+    const Album album = {photo(0), large(7), large(8)};
+    for (const Bytes& photo : {album[1], album[2]}) ASSERT_TRUE(photo.size() > 4 * kMiB && photo.size() < 8 * kMiB);
+    const Card card{folder / "card.img", {.blockSize = kCluster}, {}, {}};
+    writeFile(card.image, {});
+    std::fstream medium(card.image, std::ios::binary | std::ios::in | std::ios::out);
+    io::BlockLayout blocks;
+    const auto addRange = [&](BlockNumber first, ByteView bytes, int64_t clusters = 0) {
+        medium.seekp(first * kCluster);
+        medium << bytes.text();
+        blocks.insert({first, first + std::max(clusters, ceilDiv(std::ssize(bytes), kCluster)) - 1});
+    };
+    // 60 chunks of zeros, then one that the header, a stray cluster and zeros fill. The large photos each begin a
+    // range of two chunks, the second of which the window's edge cuts: only the first photo's chunk is freed after the
+    // first pass, and only the second's after the second, while the header waits for its rest.
+    constexpr BlockNumber kHeader = 60 * kChunk + 100;
+    addRange(0, {}, 60 * kChunk);
+    addRange(kHeader, ByteView(album[0]).from(0, 6 * kCluster));
+    addRange(kHeader + 100, ByteView(photo(3)).from(kCluster, kCluster));
+    addRange(kHeader + 200, {}, kChunk - 7);
+    addRange(kHeader + 2 * kChunk, album[1], 2 * kChunk);
+    addRange(kHeader + 5 * kChunk, album[2], 2 * kChunk);
+    addRange(kHeader + 8 * kChunk, ByteView(album[0]).from(6 * kCluster));
+    ASSERT_TRUE(medium << std::flush);
+    medium.close();
 
     CardScan scan(card);
     int passes = 0;
