@@ -107,7 +107,8 @@ final class PartitionScan {
 
     private boolean scanWindows() {
         int searchSeconds = ReassemblySettings.searchSeconds(engine.getPartitionSize(partition));
-        ReassemblySettings.applyTo(engine, searchSeconds);
+        String fileSystem = engine.wasFileSystemInitialized(partition) ? engine.getFileSystem(partition) : "";
+        ReassemblySettings.applyTo(engine, searchSeconds, fileSystem);
         int windowsCutShort = 0;
         boolean loaded = !progress.isStopped() && engine.mappingCollationMemory(partition);
         if (!loaded && deletedBytes > 0 && deletedBytes >= engine.getFreeSpace(partition)) {

@@ -16,6 +16,13 @@ final class ReassemblySettings {
     static final int MAX_NUMBER_CALLS = 24;
     static final int MAX_FRAGMENTS_FORWARD = 4000;
     static final int MAX_FRAGMENTS_BACKWARD = 4000;
+    /**
+     * The candidates each way on NTFS. Its writer puts a photo's next piece thousands of fragments away, before the last
+     * piece as often as after it, where FAT's fills the next hole: on two NTFS cards fragmented by use, 16000 brought
+     * back 65 and 57 of 77 photos where 4000 brought back 54 and 40, for about 1.5 times the time; on the FAT cards the
+     * larger limit found nothing more, and a search that finds nothing would only take longer (docs/data.md).
+     */
+    static final int NTFS_FRAGMENTS_EACH_WAY = 16000;
 
     private static final double THRESHOLD_FWD = 0.015;
     private static final double THRESHOLD_BWD = 0.01;
@@ -46,10 +53,14 @@ final class ReassemblySettings {
         return (int) Math.max(1, Math.ceil(mebibytes * secondsPerMebibyte()));
     }
 
-    static void applyTo(ClsKVXDriver engine, int searchSeconds) {
-        engine.setFragweaveParams(MAX_NUMBER_CALLS, MAX_FRAGMENTS_FORWARD, MAX_FRAGMENTS_BACKWARD, THRESHOLD_FWD,
-                THRESHOLD_BWD, THRESHOLD_SEQUENTIAL, THRESHOLD_IGNORE_MATCH, IGNORE_ZEROES,
-                ENFORCE_THRESH_FOOTER_FRAGMENT, searchSeconds);
+    /** {@code fileSystem} is the engine's name of the partition's file system, or empty when it has none. */
+    static void applyTo(ClsKVXDriver engine, int searchSeconds, String fileSystem) {
+        boolean isNtfs = "NTFS".equals(fileSystem);
+        int forward = isNtfs ? NTFS_FRAGMENTS_EACH_WAY : MAX_FRAGMENTS_FORWARD;
+        int backward = isNtfs ? NTFS_FRAGMENTS_EACH_WAY : MAX_FRAGMENTS_BACKWARD;
+        engine.setFragweaveParams(MAX_NUMBER_CALLS, forward, backward, THRESHOLD_FWD, THRESHOLD_BWD,
+                THRESHOLD_SEQUENTIAL, THRESHOLD_IGNORE_MATCH, IGNORE_ZEROES, ENFORCE_THRESH_FOOTER_FRAGMENT,
+                searchSeconds);
     }
 
     private static double secondsPerMebibyte() {
