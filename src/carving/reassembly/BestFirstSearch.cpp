@@ -52,7 +52,8 @@ void BestFirstSearch::start(PathState& state) {
     const PathDecoder* decoder = decodePath(state);
     if (decoder) {
         context_.memo.keepDecoder(*state.path->getHeader(), *decoder);
-        state.candidates = findCandidates(context_, *state.path, *decoder);
+        state.candidates =
+            findCandidates(context_, *state.path, *decoder, context_.settings.max_number_calls - state.calls);
         weighJoins(state, *decoder);
     }
     if (isInterrupted()) return;
@@ -113,7 +114,8 @@ void BestFirstSearch::searchAgain(PathState& state) {
     state.candidates.clear();
     state.mayShowJoin.clear();
     if (decoder) {
-        state.candidates = findCandidates(context_, *state.path, *decoder);
+        state.candidates =
+            findCandidates(context_, *state.path, *decoder, context_.settings.max_number_calls - state.calls);
         weighJoins(state, *decoder);
     }
     if (!isInterrupted()) bidOrFinish(state);

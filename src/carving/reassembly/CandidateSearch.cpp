@@ -16,13 +16,15 @@ using Set = FragmentPool::Set;
 /// those behind stay pending: their scores hold only if the rest decodes, and no search relies on that.
 class CandidateSearch {
 public:
-    CandidateSearch(const SearchContext& context, const Path& path, const PathDecoder& decoder, Trials& trials)
+    CandidateSearch(const SearchContext& context, const Path& path, const PathDecoder& decoder, int32_t callsLeft,
+                    Trials& trials)
         : context_(context),
           settings_(context.settings),
           path_(path),
           decoder_(decoder),
           scratch_(decoder),
-          trials_(trials) {}
+          trials_(trials),
+          usableCandidates_(static_cast<size_t>(std::max(callsLeft, 1))) {}
 
     /// The best first. Nothing when a misfit of an earlier search might have been among them.
     std::optional<std::vector<ReassemblyCandidate>> run() {
@@ -202,8 +204,11 @@ private:
         return decodes;
     }
 
-    /// Each candidate that is used costs the path a call, so more of them than it has calls are of no use.
-    [[nodiscard]] size_t usableCandidates() const { return std::max(settings_.max_number_calls, 1); }
+    /// Each candidate that is served costs the path a call, and the path searches again once one has grown it, so no
+    /// more of them than it has calls left can be used. A deep path keeps fewer, and the limit of what is worth
+    /// decoding tightens sooner. What it gives up under that limit stays in doubt in the memo, so that a search of the
+    /// same path with more calls left, as after a slide of the window, looks at those again.
+    [[nodiscard]] size_t usableCandidates() const { return usableCandidates_; }
 
     /// A score above this neither ends a search nor is one of the `count` best.
     [[nodiscard]] double scoreLimit(size_t count) const {
@@ -218,6 +223,7 @@ private:
     const PathDecoder& decoder_;
     PathDecoder scratch_;
     Trials& trials_;
+    const size_t usableCandidates_;
     std::unordered_set<BlockNumber> tried_;
     /// What `searchNearestAhead` tried, which the sets count but do not try again.
     std::unordered_set<BlockNumber> triedAhead_;
@@ -229,13 +235,13 @@ private:
 }  // namespace
 
 std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, const Path& path,
-                                                const PathDecoder& decoder) {
+                                                const PathDecoder& decoder, int32_t callsLeft) {
     Trials trials = context.memo.take(path);
-    auto best = CandidateSearch(context, path, decoder, trials).run();
+    auto best = CandidateSearch(context, path, decoder, callsLeft, trials).run();
     if (!best) {
         // With no misfit left to doubt, the search is sure of its answer.
         trials.forgetDoubts();
-        best = CandidateSearch(context, path, decoder, trials).run();
+        best = CandidateSearch(context, path, decoder, callsLeft, trials).run();
     }
     context.memo.put(path, std::move(trials));
     return {best->rbegin(), best->rend()};

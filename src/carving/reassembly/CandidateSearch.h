@@ -15,8 +15,8 @@ struct ReassemblyCandidate {
 
 /// Tries fragments on a decoder that stands at the end of the path: the few that follow it first, then the likely ones,
 /// and the nearest first, forward and then backward. A very good fit ends the search. Returns as many of those that fit
-/// as the path can use, the best last.
+/// as the path can use, which is as many as it has calls left (at least one), the best last.
 [[nodiscard]] std::vector<ReassemblyCandidate> findCandidates(const SearchContext& context, const Path& path,
-                                                              const PathDecoder& decoder);
+                                                              const PathDecoder& decoder, int32_t callsLeft);
 
 }  // namespace Reassembly
