@@ -12,6 +12,10 @@ io::FileLayout runsOf(std::span<const MemoryBlock* const> blocks) {
     return runs;
 }
 
+int64_t blockSizeOf(const Fragment& fragment) {
+    return fragment.blocks().empty() ? 0 : std::ssize(fragment.blocks().front()->buffer());
+}
+
 FileRecord describe(const Path& path) {
     FileRecord record;
     record.detectedType = record.fileType = path.getHeader()->fileType();
@@ -39,15 +43,37 @@ void takeIdentityOf(const FileRecord& known, PartitionInformationManager& store,
     record.flags = known.flags;
 }
 
+/// Whether the deleted file's size takes up as many blocks as the record does.
+bool fillsTheBlocksOf(const FileRecord& known, const FileRecord& record, int64_t blockSize) {
+    return known.state == RecordState::Deleted && known.size > 0 && known.size <= record.size &&
+           known.size > record.size - blockSize;
+}
+
+bool isFolder(const FileRecord& known) {
+    return known.flags.has(RecordFlag::Folder) || known.fileType == FileType::Folder;
+}
+
 /// Gives the record the identity of the first file among `candidates`, or a new one. False when a candidate cannot
 /// be read.
+///
+/// A file written into the clusters of one that was deleted before it leaves two deleted entries that begin at the
+/// same block, once it is deleted too; only its own tells the size that the record's blocks hold. So the first whose
+/// size fits is taken before the first of all.
 bool identify(PartitionInformationManager& store, FileRecord& record, RecordState state,
-              const std::vector<RecordId>& candidates) {
+              const std::vector<RecordId>& candidates, int64_t blockSize) {
+    for (const RecordId id : candidates) {
+        auto known = store.find(id);
+        if (!known) return false;
+        if (isFolder(*known) || !fillsTheBlocksOf(*known, record, blockSize)) continue;
+        known->id = id;
+        takeIdentityOf(*known, store, record);
+        return true;
+    }
     for (const RecordId id : candidates) {
         auto known = store.find(id);
         if (!known) return false;
         // A FAT folder's layout counts sectors, so it only seems to begin where the file does.
-        if (known->flags.has(RecordFlag::Folder) || known->fileType == FileType::Folder) continue;
+        if (isFolder(*known)) continue;
         known->id = id;
         takeIdentityOf(*known, store, record);
         return true;
@@ -76,7 +102,7 @@ void fragmentToFileLayout(const Fragment& fragment, io::FileLayout& out) {
 bool insertHeader(PartitionInformationManager& store, const Header& header) {
     FileRecord record = describe(Path(&header));
     const auto oldestFirst = store.idsStartingAt(header.blockRange().first());
-    if (!identify(store, record, RecordState::CarvedHeader, oldestFirst)) {
+    if (!identify(store, record, RecordState::CarvedHeader, oldestFirst, blockSizeOf(header))) {
         diagnose("_ERROR_ in inserting Header", 289);
         return false;
     }
@@ -87,7 +113,7 @@ bool insertPath(PartitionInformationManager& store, const Path& path) {
     FileRecord record = describe(path);
     auto highestFirst = store.idsStartingAt(path.getHeader()->blockRange().first());
     std::ranges::sort(highestFirst, std::greater());
-    if (!identify(store, record, RecordState::Reassembled, highestFirst)) {
+    if (!identify(store, record, RecordState::Reassembled, highestFirst, blockSizeOf(*path.getHeader()))) {
         diagnose("Error in inserting Path", 366);
         return false;
     }

@@ -11,8 +11,10 @@ using enum RecordFlag;
 
 class StoreRecords : public testing::Test, public TempStore, public Runs {
 public:
-    RecordId addKnown(BlockNumber first, const std::string& name, RecordState state, RecordFlags flags) {
+    RecordId addKnown(BlockNumber first, const std::string& name, RecordState state, RecordFlags flags,
+                      int64_t size = 0) {
         FileRecord record;
+        record.size = size;
         record.id = store.nextId();
         record.parentId = 77;
         record.name = name;
@@ -77,6 +79,29 @@ TEST_F(StoreRecords, ADeletedFileLendsItsIdentityAndStaysAndAnyOtherIsReplaced) 
     EXPECT_EQ(fromHeader.parentId, 77);
     EXPECT_TRUE(fromHeader.creationTime == kCreated);
     EXPECT_EQ(store.find(oldest)->state, RecordState::Deleted);
+}
+
+TEST_F(StoreRecords, OfTwoDeletedFilesThatBeginAtTheBlockTheOneWhoseSizeFitsLendsItsIdentity) {
+    // A photo written into the clusters of a deleted file, and deleted in its turn: the photo takes three blocks.
+    addKnown(10, "PHOTO.JPG", RecordState::Deleted, Deleted, 2 * kBlockSize + 100);
+    addKnown(10, "STALE.BIN", RecordState::Deleted, Deleted, 7 * kBlockSize);
+    addKnown(20, "STALE.BIN", RecordState::Deleted, Deleted, 3 * kBlockSize + 1);
+    addKnown(20, "PHOTO.JPG", RecordState::Deleted, Deleted, 3 * kBlockSize);
+
+    ASSERT_TRUE(CorvaneTools::insertPath(store, Path(&header(10, 12))));
+    EXPECT_EQ(lastStored().name, "PHOTO.JPG");
+    ASSERT_TRUE(CorvaneTools::insertHeader(store, header(20, 22)));
+    EXPECT_EQ(lastStored().name, "PHOTO.JPG");
+
+    // Where none fits, the rule of each stands: the newest for a path, the oldest for a header.
+    addKnown(30, "SMALL.JPG", RecordState::Deleted, Deleted, 100);
+    addKnown(30, "LARGE.BIN", RecordState::Deleted, Deleted, 7 * kBlockSize);
+    ASSERT_TRUE(CorvaneTools::insertPath(store, Path(&header(30, 32))));
+    EXPECT_EQ(lastStored().name, "LARGE.BIN");
+    addKnown(40, "LARGE.BIN", RecordState::Deleted, Deleted, 7 * kBlockSize);
+    addKnown(40, "SMALL.JPG", RecordState::Deleted, Deleted, 100);
+    ASSERT_TRUE(CorvaneTools::insertHeader(store, header(40, 42)));
+    EXPECT_EQ(lastStored().name, "LARGE.BIN");
 }
 
 TEST_F(StoreRecords, AFolderNeverLendsItsIdentity) {
