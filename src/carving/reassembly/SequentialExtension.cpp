@@ -94,8 +94,9 @@ public:
         for (const RoughSeam& rough : nearJoin_) {
             if (rough.index < firstForeign_.value_or(run.size())) seams.push_back(rough.seam);
         }
-        if (const auto foreign =
-                seams.empty() ? std::nullopt : firstForeignTail(path_, *run.front(), context_.pool.fullSet(), seams)) {
+        if (const auto foreign = seams.empty() ? std::nullopt
+                                               : context_.foreignTails.firstForeignTail(
+                                                     path_, *run.front(), context_.pool.fullSet(), seams)) {
             return nearJoin_[*foreign].index;
         }
         return firstForeign_;

@@ -274,6 +274,66 @@ TEST_F(JpegHypothesisTest, RefusesAnImageOfTwoHundredMillionPixels) {
     EXPECT_EQ(log.text(), "_ERROR_ SHTScorerJpeg jpeg is too large: HID: 0  20000 x 10000\n");
 }
 
+// A decode for the seams of a path goes on from where one of an image with the same first pieces stood before the
+// rows that it weighs, and weighs what a decode from the start does, also where the image differs after those pieces.
+TEST(SeamContrasts, GoOnFromAnEarlierDecodeOfTheSameStart) {
+    const auto scene = [](size_t photo) {
+        return encodeJpeg(cropPhoto(scoringPhotos().at(photo), {960, 640}), "-quality 95 -sample 2x2");
+    };
+    const Bytes picture = scene(0);
+    constexpr uint32_t kPerRow = 60;
+    ASSERT_GT(picture.size(), 6 * kSeamPiece);
+    const auto decode = [](const Bytes& image, std::span<const uint32_t> mcus, const SeamDecodePoint* from,
+                           std::vector<SeamDecodePoint>* points) {
+        const auto piece = [&image](size_t index) {
+            const ByteView bytes = ByteView(image).from(index * kSeamPiece, kSeamPiece);
+            return std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+        };
+        return seamContrasts((image.size() + kSeamPiece - 1) / kSeamPiece, piece, mcus, from, points);
+    };
+    const auto expectSame = [](const auto& resumed, const auto& fresh) {
+        ASSERT_EQ(resumed.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            ASSERT_TRUE(resumed[i] && fresh[i]) << i;
+            EXPECT_EQ(resumed[i]->roughness, fresh[i]->roughness) << i;
+            EXPECT_EQ(resumed[i]->blockiness, fresh[i]->blockiness) << i;
+            EXPECT_EQ(resumed[i]->rowsBelow, fresh[i]->rowsBelow) << i;
+            EXPECT_EQ(resumed[i]->width, fresh[i]->width) << i;
+        }
+    };
+    const auto lastServing = [](const std::vector<SeamDecodePoint>& points, std::span<const uint32_t> mcus) {
+        const auto point = std::ranges::find_if(points.rbegin(), points.rend(),
+                                                [&](const SeamDecodePoint& p) { return p.mayServe(mcus); });
+        return point == points.rend() ? nullptr : &*point;
+    };
+
+    std::vector<SeamDecodePoint> points;
+    const uint32_t early[] = {8 * kPerRow + 5};
+    expectSame(decode(picture, early, nullptr, &points), seamContrasts(picture, early));
+    ASSERT_FALSE(points.empty());
+    // The decode passed the rows of its seam, and what it kept of them is of no use to a seam above them.
+    EXPECT_FALSE(points.back().mayServe(early));
+
+    const uint32_t later[] = {24 * kPerRow + 17, 25 * kPerRow + 2, 30 * kPerRow};
+    const SeamDecodePoint* from = lastServing(points, later);
+    ASSERT_NE(from, nullptr);
+    expectSame(decode(picture, later, from, nullptr), seamContrasts(picture, later));
+
+    // Another picture's data after the pieces that they share.
+    const size_t at = 5 * kSeamPiece + 100;
+    Bytes spliced(picture.begin(), picture.begin() + static_cast<ptrdiff_t>(at));
+    const Bytes other = scene(1);
+    append(spliced, ByteView(other).from(other.size() / 3));
+    std::vector<SeamDecodePoint> shared;
+    for (SeamDecodePoint& point : points) {
+        if (point.pieces <= at / kSeamPiece) shared.push_back(std::move(point));
+    }
+    const uint32_t afterSplice[] = {20 * kPerRow + 9};
+    from = lastServing(shared, afterSplice);
+    ASSERT_NE(from, nullptr);
+    expectSame(decode(spliced, afterSplice, from, nullptr), seamContrasts(spliced, afterSplice));
+}
+
 TEST_F(JpegHypothesisTest, DoesNotFollowSegmentsOverAMediumOfHeaders) {
     // Each block's comment ends just after the next block's start of image.
     Bytes block = {0xFF, 0xD8, 0xFF, 0xFE, 0x01, 0xFE};

@@ -7,8 +7,6 @@
 namespace Reassembly {
 namespace {
 
-/// Small enough that the decode stops soon after the row below the seam is whole.
-constexpr size_t kPiece = 16 << 10;
 /// Where only the rise of its score drew attention to a seam: so rough that a photograph's own seams hardly are, and
 /// how blocky a seam that is merely rough must be too.
 constexpr double kRoughestOwnSeam = 3;
@@ -40,24 +38,66 @@ bool isForeignSeam(const jpeg::SeamContrast& contrast, SeamDoubt doubt) {
 }
 
 std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(ByteView image, std::span<const uint32_t> mcus) {
+    const size_t pieces = (image.size() + kSeamPiece - 1) / kSeamPiece;
+    const auto piece = [image](size_t index) {
+        const ByteView bytes = image.from(index * kSeamPiece, kSeamPiece);
+        return std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    };
+    return seamContrasts(pieces, piece, mcus);
+}
+
+bool SeamDecodePoint::mayServe(std::span<const uint32_t> mcus) const {
+    const uint32_t perRow = state.output ? state.scan.mcusPerRow : 0;
+    if (perRow == 0 || mcus.empty()) return false;
+    const uint32_t firstRow = firstRowToKeepFor(mcus.front() / perRow);
+    return firstKeptRow <= firstRow && state.mcuCount <= uint64_t{firstRow} * perRow;
+}
+
+std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(size_t pieceCount,
+                                                             const std::function<SeamDecodePoint::Piece(size_t)>& piece,
+                                                             std::span<const uint32_t> mcus,
+                                                             const SeamDecodePoint* from,
+                                                             std::vector<SeamDecodePoint>* points) {
     std::vector<std::optional<jpeg::SeamContrast>> contrasts(mcus.size());
     if (!std::ranges::is_sorted(mcus)) return contrasts;
     JpegDecoderState state;
     // The seams are kept from the start, and after each piece let go of down to the row above the next seam's.
     JpegDecodeStatus status{.options = {.noScore = true, .keepSeamsFromRow = 0}};
+    uint32_t firstKeptRow = 0;
+    size_t index = 0;
+    std::vector<std::pair<size_t, SeamDecodePoint::Piece>> held;
+    if (from && from->mayServe(mcus)) {
+        // No row that these seams read has come, so that the state keeps what a decode from the start would.
+        state = from->state;
+        status = from->status;
+        index = from->pieces;
+        held = from->held;
+        firstKeptRow = firstRowToKeepFor(mcus.front() / state.scan.mcusPerRow);
+        state.output->keepSeamsFrom(firstKeptRow);
+    }
     size_t next = 0;
-    for (ByteView rest = image; !rest.empty() && next < mcus.size();) {
-        const ByteView piece = rest.from(0, kPiece);
-        rest = rest.from(piece.size());
-        if (!decodeJpegBuffer(state, piece, status) || isError(status.status) || status.progressive) break;
+    for (; index < pieceCount && next < mcus.size(); ++index) {
+        const SeamDecodePoint::Piece bytes = piece(index);
+        held.emplace_back(index, bytes);
+        if (!decodeJpegBuffer(state, *bytes, status) || isError(status.status) || status.progressive) break;
         const uint32_t perRow = state.output ? state.scan.mcusPerRow : 0;
         if (perRow == 0) continue;
         for (; next < mcus.size(); ++next) {
             contrasts[next] = state.output->seamContrast(mcus[next]);
             if (!contrasts[next] && mayYetBeWeighed(mcus[next], perRow, status.mcusDecoded / perRow)) break;
         }
-        if (next < mcus.size()) state.output->keepSeamsFrom(firstRowToKeepFor(mcus[next] / perRow));
+        if (next < mcus.size()) {
+            firstKeptRow = std::max(firstKeptRow, firstRowToKeepFor(mcus[next] / perRow));
+            state.output->keepSeamsFrom(firstKeptRow);
+        }
         if (status.status != JpegStatusCode::NeedsMoreData) break;
+        // The state reads no byte before the piece in which its source stands, but for what the bit reader took
+        // from the end of the one before.
+        const size_t firstRead = std::min<size_t>(state.input.consumed() / kSeamPiece, index);
+        std::erase_if(held, [&](const auto& kept) { return kept.first + 1 < firstRead; });
+        if (points && state.phase == jpeg::Phase::ScanDecode && !state.multiScan) {
+            points->push_back({state, status, index + 1, firstKeptRow, held});
+        }
     }
     // What the end of the image leaves undecided.
     for (; next < mcus.size() && state.output; ++next) contrasts[next] = state.output->seamContrast(mcus[next]);

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "decoders/jpeg_model/JpegDecodeStatus.h"
+#include "decoders/jpeg_model/JpegDecoderState.h"
 #include "decoders/jpeg_model/SeamMeasures.h"
 #include "utils/ByteView.h"
 
@@ -60,5 +65,35 @@ enum class SeamDoubt {
 /// decoded that far.
 [[nodiscard]] std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(ByteView image,
                                                                            std::span<const uint32_t> mcus);
+
+/// An image is decoded for its seams in pieces of this size, small enough that the decode stops soon after the row
+/// below the last seam is whole.
+inline constexpr size_t kSeamPiece = 16 << 10;
+
+/// Where a decode for seams stood between two pieces of an image, in its image data: a later decode of an image whose
+/// first `pieces` pieces are the same can go on from there, where the seams that it weighs lie further on.
+struct SeamDecodePoint {
+    using Piece = std::shared_ptr<const std::vector<uint8_t>>;
+
+    JpegDecoderState state;
+    JpegDecodeStatus status;
+    size_t pieces = 0;
+    /// The state keeps the seams from this row of MCUs on.
+    uint32_t firstKeptRow = 0;
+    /// The pieces that the state may still read, by their place in the image; it borrows them.
+    std::vector<std::pair<size_t, Piece>> held;
+
+    /// Whether a decode for the seams that begin at `mcus` (ascending) may go on from here: none of their rows, nor
+    /// the one above the first, has come yet.
+    [[nodiscard]] bool mayServe(std::span<const uint32_t> mcus) const;
+};
+
+/// `seamContrasts` over an image of `pieceCount` pieces of `kSeamPiece` bytes (the last may be shorter), of which
+/// `piece` gives each in turn. Goes on from `from` where that is given, which must serve the seams (`mayServe`) and
+/// come from an image with the same first pieces: that decodes nothing twice and weighs the same. Where `points` is
+/// given, adds to it where this decode stood between pieces in the image data.
+[[nodiscard]] std::vector<std::optional<jpeg::SeamContrast>> seamContrasts(
+    size_t pieceCount, const std::function<SeamDecodePoint::Piece(size_t)>& piece, std::span<const uint32_t> mcus,
+    const SeamDecodePoint* from = nullptr, std::vector<SeamDecodePoint>* points = nullptr);
 
 }  // namespace Reassembly
