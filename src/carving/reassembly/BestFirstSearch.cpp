@@ -97,8 +97,10 @@ void BestFirstSearch::serve(const Bid& bid) {
 bool BestFirstSearch::extend(PathState& state, const Fragment& candidate) {
     const PathDecoder* decoder = decodePath(state);
     if (!decoder) return false;
-    const Extension extension = extendSequentially(context_, *state.path, *decoder, candidate, state.isShown);
+    Extension extension = extendSequentially(context_, *state.path, *decoder, candidate, state.isShown);
     for (const Fragment* fragment : extension.fragments) state.path->addFragment(fragment);
+    // The extension's decoder already stands at the end of what it added.
+    if (extension.decoder && extension.decoder->adoptPath(*state.path)) *state.decoder = std::move(*extension.decoder);
     context_.pool.removePathFragments(extension.fragments);
     if (!extension.fragments.empty()) state.isShown &= extension.isShown;
     if (extension.completesImage && state.isShown) {

@@ -52,6 +52,14 @@ bool PathDecoder::decodePath(const Path& path) {
     return decoded && !status_.progressive;
 }
 
+bool PathDecoder::adoptPath(const Path& path) {
+    if (isTooLarge(status_) || status_.progressive) return false;
+    elementsDecoded_ = path.fragments().size();
+    status_.options.noScore = true;
+    if (state_.output) state_.output->forgetSeams();
+    return true;
+}
+
 std::optional<double> PathDecoder::decode(const Fragment& fragment, double limit) {
     status_.options.noLaterScores = false;
     return decodeScored(fragment, limit);

@@ -20,6 +20,10 @@ public:
     /// Decodes, without scoring, the elements that the path has gained since the last call. False when the path is no
     /// sequential JPEG of a sane size; the decoder is of no more use then.
     [[nodiscard]] bool decodePath(const Path& path);
+    /// Takes it that the elements that the path has gained are those that this decoder has decoded one by one since
+    /// the last `decodePath`, the last of them to its end, and leaves it as `decodePath` would have: it keeps no seams.
+    /// False, with nothing changed, where `decodePath` would have refused the path.
+    [[nodiscard]] bool adoptPath(const Path& path);
 
     /// Decodes a continuation and returns its seam score, or nothing when it cannot be part of this image. One that
     /// scores above `limit` may be given up early, with nothing too.

@@ -173,6 +173,9 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     TailFinder tails(context, path, decoder);
     int64_t runBytes = 0;
     double previousScore = 0;
+    // How many fragments the decoder has gone into, the one that failed to decode among them.
+    size_t decoded = 0;
+    std::optional<PathDecoder> atLastAccepted;
     // The run as far as `size`, which does not reach the end of the image.
     const auto partOfRun = [&](size_t size) -> Extension {
         run.resize(size);
@@ -189,6 +192,7 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
         const bool isImageData = decoder.reachedScan();
         const uint32_t mcusBefore = decoder.mcusDecoded();
         const std::optional<double> score = decoder.decode(fragment);
+        ++decoded;
         // A single fragment that leads straight into an error most likely fitted by chance, unless its seam is so
         // good that the search would have looked no further and the path's own joins are all shown, so that the
         // seam weighs the picture and not some other file that the path ran into: on a medium that use has
@@ -236,6 +240,8 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
                     .imageSize = imageSize};
         }
         const bool accepted = judge.weigh(*score, decoder.mcusDecoded());
+        // Most runs end with fragments that are refused after the last one taken.
+        if (accepted) atLastAccepted = decoder;
         if ((!accepted || scoreRisesSharply(previousScore, *score)) && isImageData && run.size() > 1) {
             tails.add(run.size() - 1,
                       {mcusBefore, runBytes - fragment.size(), accepted ? SeamDoubt::Rose : SeamDoubt::Scored});
@@ -248,7 +254,13 @@ Extension extendSequentially(const SearchContext& context, const Path& path, Pat
     }
     run.resize(std::min(run.size(), judge.accepted()));
     const auto tail = run.empty() ? std::nullopt : tails.findTail(run);
-    return partOfRun(std::min(tail.value_or(run.size()), run.size()));
+    Extension extension = partOfRun(std::min(tail.value_or(run.size()), run.size()));
+    if (!extension.fragments.empty() && extension.fragments.size() == decoded) {
+        extension.decoder = std::move(decoder);
+    } else if (!extension.fragments.empty() && extension.fragments.size() == judge.accepted()) {
+        extension.decoder = std::move(atLastAccepted);
+    }
+    return extension;
 }
 
 }  // namespace Reassembly

@@ -17,6 +17,9 @@ struct Extension {
     bool isShown = false;
     /// In bytes from the header's start, when the fragments reach the end of the image.
     int64_t imageSize = 0;
+    /// The decoder at the end of the fragments, where it decoded them and nothing more, so that the path that takes
+    /// them need not be decoded again (`PathDecoder::adoptPath`).
+    std::optional<PathDecoder> decoder = {};
 };
 
 /// Data that follows the path on the medium is the picture's own unless its seam, of `score`, is poor and, by its

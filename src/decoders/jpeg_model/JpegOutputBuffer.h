@@ -48,6 +48,11 @@ public:
     /// Keeps the seam between each MCU and the one above it from row `row` of MCUs on, and lets go of those above it.
     /// Rows that have passed before the first call are not kept.
     void keepSeamsFrom(uint32_t row);
+    /// Keeps no more seams, as if none had been asked for.
+    void forgetSeams() {
+        firstKeptRow_.reset();
+        keptSeams_ = {};
+    }
     /// How much rougher the seam that MCU `mcu` begins is than the picture's joins beside it: the mean difference
     /// across the seam (from the MCU across the rest of its row to the row above, and below it back to the same
     /// column) as a multiple of the mean difference across the same columns one row of MCUs away. In the last row

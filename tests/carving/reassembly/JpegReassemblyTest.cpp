@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "carving/reassembly/PathDecoder.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "support/DiagnosticCapture.h"
 #include "support/Photos.h"
@@ -536,6 +537,42 @@ TEST_F(JpegReassemblyTest, AStopOrATimeOutRecordsNothingMore) {
     EXPECT_EQ(run(), TimedOut);
     EXPECT_TRUE(log.contains("_ERROR_ Fragweaving timed out: "));
     EXPECT_FALSE(recordAt(start));
+}
+
+// A path that an extension grew goes on from the extension's decoder, which must stand where a decode of the grown
+// path would: at the same place, keeping no seams, with nothing of the path left to decode.
+TEST_F(JpegReassemblyTest, APathGoesOnFromItsExtensionsDecoderAsFromItsOwn) {
+    header(a, 4, 100);
+    piece(a, 4, 16, 104);
+    const std::vector<const Fragment*> pieces(jpegs.fragments().begin(), jpegs.fragments().end());
+    Path path(*jpegs.headers().begin());
+    PathDecoder decoder(settings);
+    ASSERT_TRUE(decoder.decodePath(path));
+    ASSERT_TRUE(decoder.hasFirstRow());
+
+    PathDecoder extension = decoder;
+    extension.keepSeamsFrom(0);
+    constexpr size_t kTaken = 8;
+    for (size_t i = 0; i < kTaken; ++i) {
+        ASSERT_TRUE(extension.decode(*pieces[i]));
+        path.addFragment(pieces[i]);
+    }
+    // A seam in the rows that the extension kept.
+    const uint32_t seam = (decoder.mcusDecoded() / decoder.mcusPerRow() + 2) * decoder.mcusPerRow();
+    ASSERT_TRUE(extension.seamContrast(seam));
+    PathDecoder own = decoder;
+    ASSERT_TRUE(own.decodePath(path));
+
+    ASSERT_TRUE(extension.adoptPath(path));
+    ASSERT_TRUE(extension.decodePath(path));
+    EXPECT_EQ(extension.mcusDecoded(), own.mcusDecoded());
+    EXPECT_EQ(extension.bytesDecoded(), own.bytesDecoded());
+    EXPECT_FALSE(extension.seamContrast(seam));
+    for (const Fragment* next : std::span(pieces).subspan(kTaken)) {
+        PathDecoder fromExtension = extension;
+        PathDecoder fromOwn = own;
+        EXPECT_EQ(fromExtension.decode(*next), fromOwn.decode(*next)) << next->id();
+    }
 }
 
 TEST(JpegReassemblySettings, OptionsAreBoundToTheirFields) {
