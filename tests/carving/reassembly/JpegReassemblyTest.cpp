@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "carving/reassembly/CandidateSearch.h"
 #include "carving/reassembly/PathDecoder.h"
 #include "decoders/jpeg_model/JpegDecoder.h"
 #include "support/DiagnosticCapture.h"
@@ -573,6 +574,38 @@ TEST_F(JpegReassemblyTest, APathGoesOnFromItsExtensionsDecoderAsFromItsOwn) {
         PathDecoder fromOwn = own;
         EXPECT_EQ(fromExtension.decode(*next), fromOwn.decode(*next)) << next->id();
     }
+}
+
+// A path with few calls left keeps few candidates, and gives up the rest under a lower limit. Searched again with more
+// calls left, it finds what a search that knew nothing before finds.
+TEST_F(JpegReassemblyTest, APathWithMoreCallsLeftFindsWhatItsEarlierSearchGaveUp) {
+    header(a, 4, 100);
+    // Pieces from further on in the photo, which fit its end well but not so well that one ends the search.
+    piece(a, 12, 40, 200);
+    FragmentPool pool;
+    ASSERT_TRUE(pool.collectFragments({&jpegs, &others}));
+    Path path(*jpegs.headers().begin());
+    PathDecoder decoder(settings);
+    ASSERT_TRUE(decoder.decodePath(path));
+    SearchControl control(0);
+    const auto search = [&](TrialMemo& memo, int32_t callsLeft) {
+        ForeignTailMemo tails;
+        const SearchContext context{settings, pool, memo, control, nullptr, tails};
+        std::vector<std::pair<BlockNumber, double>> found;
+        for (const ReassemblyCandidate& candidate : findCandidates(context, path, decoder, callsLeft)) {
+            found.emplace_back(candidate.fragment->id(), candidate.score);
+        }
+        return found;
+    };
+
+    TrialMemo fresh;
+    const auto expected = search(fresh, 6);
+    ASSERT_EQ(expected.size(), 6U);
+    TrialMemo memo;
+    const auto few = search(memo, 1);
+    ASSERT_EQ(few.size(), 1U);
+    EXPECT_EQ(few.back(), expected.back());
+    EXPECT_EQ(search(memo, 6), expected);
 }
 
 TEST(JpegReassemblySettings, OptionsAreBoundToTheirFields) {
