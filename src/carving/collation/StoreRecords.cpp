@@ -1,5 +1,7 @@
 #include "carving/collation/StoreRecords.h"
 
+#include <algorithm>
+
 #include "disk/store/PartitionInformationManager.h"
 #include "utils/Diagnostics.h"
 
@@ -61,24 +63,22 @@ bool isFolder(const FileRecord& known) {
 /// size fits is taken before the first of all.
 bool identify(PartitionInformationManager& store, FileRecord& record, RecordState state,
               const std::vector<RecordId>& candidates, int64_t blockSize) {
-    for (const RecordId id : candidates) {
-        auto known = store.find(id);
-        if (!known) return false;
-        if (isFolder(*known) || !fillsTheBlocksOf(*known, record, blockSize)) continue;
-        known->id = id;
-        takeIdentityOf(*known, store, record);
-        return true;
-    }
+    std::vector<FileRecord> files;
     for (const RecordId id : candidates) {
         auto known = store.find(id);
         if (!known) return false;
         // A FAT folder's layout counts sectors, so it only seems to begin where the file does.
         if (isFolder(*known)) continue;
         known->id = id;
-        takeIdentityOf(*known, store, record);
+        files.push_back(std::move(*known));
+    }
+    if (files.empty()) {
+        takeNewIdentity(store, record, state);
         return true;
     }
-    takeNewIdentity(store, record, state);
+    const auto fits =
+        std::ranges::find_if(files, [&](const FileRecord& file) { return fillsTheBlocksOf(file, record, blockSize); });
+    takeIdentityOf(fits == files.end() ? files.front() : *fits, store, record);
     return true;
 }
 
