@@ -181,50 +181,50 @@ int64_t MediaStream::readPiece(const BlockRange& piece, Chunk& chunk) {
     // In place, only a block that came in part is copied, to be padded with zeros.
     const bool isCopied = !inPlace || got % blockSize() != 0;
     const auto slot = slotFor(piece, isCopied);
-    if (!slot) return -1;
-    uint8_t* memory = isCopied ? slots_.at(*slot).pooled + filled_ : nullptr;
+    if (slot == slots_.end()) return -1;
+    uint8_t* memory = isCopied ? slot->second.pooled + filled_ : nullptr;
     if (inPlace && memory) {
         std::copy_n(inPlace, got, memory);
     } else if (!inPlace) {
         got = stream_.read({memory, static_cast<size_t>(wanted)});
     }
     if (got <= 0) {
-        if (slots_.at(*slot).pieces == 0) forget(*slot);
+        if (slot->second.pieces == 0) forget(slot);
         return 0;
     }
     if (memory) std::fill(memory + got, memory + roundUp(got, blockSize()), 0);
     filled_ += static_cast<size_t>(roundUp(got, blockSize()));
-    ++slots_.at(*slot).pieces;
-    chunk = {memory ? memory : inPlace, *slot};
+    ++slot->second.pieces;
+    chunk = {memory ? memory : inPlace, slot->first};
     return got;
 }
 
-std::optional<int64_t> MediaStream::slotFor(const BlockRange& piece, bool needsMemory) {
+MediaStream::Slots::iterator MediaStream::slotFor(const BlockRange& piece, bool needsMemory) {
     const auto bytes = static_cast<size_t>(piece.length() * blockSize());
-    const bool fits = filling_ && configuration_.chunkSize - filled_ >= bytes;
-    if (fits && (!needsMemory || slots_.at(*filling_).pooled)) return filling_;
+    const auto filling = filling_ ? slots_.find(*filling_) : slots_.end();
+    const bool fits = filling != slots_.end() && configuration_.chunkSize - filled_ >= bytes;
+    if (fits && (!needsMemory || filling->second.pooled)) return filling;
 
     uint8_t* memory = nullptr;
     if (needsMemory) {
         const size_t piecesToCome = std::max<size_t>(ceilDiv(unloaded_.length(), piece.length()), plan_.size());
         memory = pool_->take(piecesToCome);
-        if (!memory) return std::nullopt;
+        if (!memory) return slots_.end();
     }
-    slots_.emplace(++lastSlot_, Slot{memory, 0});
-    filling_ = lastSlot_;
+    filling_ = ++lastSlot_;
     filled_ = 0;
-    return filling_;
+    return slots_.emplace(lastSlot_, Slot{memory, 0}).first;
 }
 
-void MediaStream::forget(int64_t slot) {
-    const auto found = slots_.find(slot);
-    pool_->giveBack(found->second.pooled);
-    if (filling_ == slot) filling_.reset();
-    slots_.erase(found);
+void MediaStream::forget(Slots::iterator slot) {
+    pool_->giveBack(slot->second.pooled);
+    if (filling_ == slot->first) filling_.reset();
+    slots_.erase(slot);
 }
 
 MediaStream::Chunks::iterator MediaStream::release(Chunks::iterator chunk) {
-    if (--slots_.at(chunk->second.slot).pieces == 0) forget(chunk->second.slot);
+    const auto slot = slots_.find(chunk->second.slot);
+    if (--slot->second.pieces == 0) forget(slot);
     return chunks_.erase(chunk);
 }
 

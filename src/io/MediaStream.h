@@ -84,6 +84,7 @@ private:
         uint8_t* pooled;  ///< Null while the pieces in it are a memory-based stream's own bytes.
         int32_t pieces;
     };
+    using Slots = std::map<int64_t, Slot>;
 
     void planPieces(const BlockLayout& layout);
     [[nodiscard]] BlockRange nextPiece() const;
@@ -92,10 +93,10 @@ private:
     bool load();
     int64_t readPiece(const BlockRange& piece, Chunk& chunk);
     /// The slot for the piece: the one being filled while it has room, else a new one, with a chunk of the pool when
-    /// the piece `needsMemory`. Nothing when the pool has no chunk.
-    std::optional<int64_t> slotFor(const BlockRange& piece, bool needsMemory);
+    /// the piece `needsMemory`. The end of the slots when the pool has no chunk.
+    Slots::iterator slotFor(const BlockRange& piece, bool needsMemory);
     /// Gives the slot's chunk back to the pool.
-    void forget(int64_t slot);
+    void forget(Slots::iterator slot);
     /// The whole blocks left in the chunk being filled.
     [[nodiscard]] int64_t roomLeft() const;
     [[nodiscard]] bool isFull() const;
@@ -108,7 +109,7 @@ private:
     std::unique_ptr<ChunkPool> pool_;
     Chunks chunks_;
     /// The chunks that count towards the memory limit, by number.
-    std::map<int64_t, Slot> slots_;
+    Slots slots_;
     int64_t lastSlot_ = 0;
     /// The slot that the next piece goes into while it has room, and the bytes of it that are in use.
     std::optional<int64_t> filling_;

@@ -66,31 +66,14 @@ TEST_P(Window, WalksItsPlanAndFillsTheRoomThatShortPiecesLeave) {
     expectLoaded({{36, 42}});
     EXPECT_TRUE(window.hadShortRead());
 
-    ASSERT_TRUE(window.map({{2, 2},
-                            {4, 4},
-                            {6, 6},
-                            {8, 8},
-                            {10, 10},
-                            {12, 12},
-                            {14, 14},
-                            {16, 16},
-                            {18, 18},
-                            {20, 20},
-                            {22, 22},
-                            {24, 24},
-                            {26, 26}}));
-    expectLoaded({{2, 2},
-                  {4, 4},
-                  {6, 6},
-                  {8, 8},
-                  {10, 10},
-                  {12, 12},
-                  {14, 14},
-                  {16, 16},
-                  {18, 18},
-                  {20, 20},
-                  {22, 22},
-                  {24, 24}});
+    // Ranges of one block, with a block between each two.
+    const auto everyOther = [](BlockNumber first, BlockNumber last) {
+        BlockLayout layout;
+        for (BlockNumber block = first; block <= last; block += 2) layout.insert({block, block});
+        return layout;
+    };
+    ASSERT_TRUE(window.map(everyOther(2, 26)));
+    expectLoaded(everyOther(2, 24));
     ASSERT_TRUE(window.forward());
     expectLoaded({{26, 26}});
     EXPECT_FALSE(window.forward()) << "the plan is done";
